@@ -1,0 +1,32 @@
+#pragma once
+// The command line shared by the desktop game and the headless runner.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::string dataDir;  // empty: $XDG_DATA_HOME/shopstack (or ~/.local/share/shopstack)
+  bool fresh = false;   // start from an empty store; the old one is kept, moved aside
+  uint64_t seed = 1;
+  std::string scene;    // a scene name from the build list or a path to a scene file
+  std::optional<double> seconds;  // game seconds to run, then quit
+  double speed = 1.0;   // time scale
+  bool bot = false;
+  std::string script;
+  std::string screenshot;
+  std::optional<double> screenshotAt;
+  std::string dumpState;
+  int windowWidth = 540;
+  int windowHeight = 960;
+  bool help = false;
+};
+
+// Parses argv[1..]; on failure returns false with a one-line reason.
+bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* Usage();
+
+}  // namespace app

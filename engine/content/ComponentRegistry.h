@@ -1,0 +1,45 @@
+#pragma once
+// Component types content can name ("type": "Counter"). The engine and the game each
+// register theirs explicitly at start-up (static self-registration would be dropped by the
+// linker from a static library).
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class ComponentRegistry {
+ public:
+  using Factory = std::function<std::unique_ptr<Component>()>;
+
+  template <class T>
+  void Add() {
+    Add(T::kTypeName, [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+  }
+  void Add(std::string name, Factory factory) { factories_[std::move(name)] = std::move(factory); }
+  bool Has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
+  // nullptr for an unknown type.
+  std::unique_ptr<Component> Create(std::string_view name) const {
+    auto it = factories_.find(name);
+    return it == factories_.end() ? nullptr : it->second();
+  }
+  size_t size() const { return factories_.size(); }
+
+ private:
+  std::map<std::string, Factory, std::less<>> factories_;
+};
+
+// Every component type of the engine (physics, navigation, input, animation, ...).
+void RegisterEngineComponents(ComponentRegistry& registry);
+
+// Each engine module registers its own types; RegisterEngineComponents calls them all.
+void RegisterAnimComponents(ComponentRegistry& registry);
+void RegisterPhysicsComponents(ComponentRegistry& registry);
+void RegisterNavComponents(ComponentRegistry& registry);
+void RegisterInputComponents(ComponentRegistry& registry);
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "engine/content/ComponentRegistry.h"
+
+namespace engine {
+
+void RegisterEngineComponents(ComponentRegistry& registry) {
+  RegisterAnimComponents(registry);
+  RegisterPhysicsComponents(registry);
+  RegisterNavComponents(registry);
+  RegisterInputComponents(registry);
+}
+
+}  // namespace engine

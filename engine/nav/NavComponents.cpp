@@ -1,0 +1,5 @@
+#include "engine/content/ComponentRegistry.h"
+
+namespace engine {
+void RegisterNavComponents(ComponentRegistry&) {}
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "engine/scene/InstanceSlot.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+std::vector<ObjectId*>& Slots() {
+  static std::vector<ObjectId*> slots;  // filled during static initialisation
+  return slots;
+}
+}  // namespace
+
+void InstanceSlots::Register(ObjectId* slot) { Slots().push_back(slot); }
+
+void InstanceSlots::ResetAll() {
+  for (ObjectId* s : Slots()) *s = {};
+}
+
+void InstanceSlots::ClearDead() {
+  for (ObjectId* s : Slots())
+    if (!ObjectRegistry::Resolve(*s)) *s = {};
+}
+
+}  // namespace engine

@@ -1,0 +1,491 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/InstanceSlot.h"
+
+namespace engine {
+namespace {
+World* gCurrent = nullptr;
+}
+
+World* World::Current() { return gCurrent; }
+
+World::World(WorldConfig config)
+    : config_(config), random_(config.seed), tweens_(std::make_unique<TweenManager>()) {
+  time_.fixedDeltaTime = config.fixedDeltaTime > 0 ? config.fixedDeltaTime : 0.02f;
+  if (config_.maxFixedStepsPerFrame < 1) config_.maxFixedStepsPerFrame = 1;
+  previousCurrent_ = gCurrent;
+  gCurrent = this;
+}
+
+World::~World() {
+  gCurrent = this;
+  for (auto& m : modules_) m.module->SceneUnloading(*this);
+  std::vector<GameObject*> roots = roots_;
+  for (GameObject* r : roots) DestroyNow(r);
+  CompactLists();
+  componentGraveyard_.clear();
+  graveyard_.clear();
+  routines_.StopAll();
+  scheduler_.Clear();
+  tweens_->Clear();
+  modules_.clear();
+  InstanceSlots::ResetAll();
+  gCurrent = previousCurrent_ == this ? nullptr : previousCurrent_;
+}
+
+// ---- the frame ---------------------------------------------------------------------------
+
+void World::Step(double realSeconds) {
+  gCurrent = this;
+  if (!(realSeconds > 0)) realSeconds = 0;  // also catches NaN
+  double capped = std::min(realSeconds, static_cast<double>(time_.maximumDeltaTime));
+  float scaled = static_cast<float>(capped * time_.timeScale);
+  time_.unscaledDeltaTime = static_cast<float>(realSeconds);
+  time_.deltaTime = scaled;
+  time_.unscaledTime += realSeconds;
+  time_.time += scaled;
+  ++time_.frameCount;
+  routines_.SetClock(time_.frameCount, time_.time, time_.unscaledTime);
+
+  // 1. Input is sampled.
+  for (auto& m : modules_) m.module->BeginFrame(*this);
+
+  // 2. Fixed steps on game time: FixedUpdate, routines waiting for the step, then the
+  //    physics step with its trigger reports (a module).
+  const float fixedDt = time_.fixedDeltaTime;
+  fixedAccumulator_ += scaled;
+  int steps = 0;
+  while (fixedAccumulator_ + 1e-9 >= fixedDt && steps < config_.maxFixedStepsPerFrame) {
+    fixedAccumulator_ -= fixedDt;
+    ++steps;
+    time_.fixedTime += fixedDt;
+    ++time_.fixedStepCount;
+    time_.inFixedStep = true;
+    time_.deltaTime = fixedDt;
+    routines_.SetFixedStep(time_.fixedStepCount);
+    RunPendingStarts();
+    for (size_t i = 0; i < fixed_.size(); ++i) {
+      Behaviour* b = fixed_[i];
+      if (b && b->running_ && b->started_) b->FixedUpdate();
+    }
+    routines_.ResumeFixed();
+    for (auto& m : modules_) m.module->FixedStep(*this, fixedDt);
+    time_.inFixedStep = false;
+    time_.deltaTime = scaled;
+  }
+  if (steps == config_.maxFixedStepsPerFrame && fixedAccumulator_ >= fixedDt) fixedAccumulator_ = 0.0;
+
+  // 3. Start of newly enabled behaviours, then Update.
+  RunPendingStarts();
+  for (size_t i = 0; i < update_.size(); ++i) {
+    Behaviour* b = update_[i];
+    if (b && b->running_ && b->started_) b->Update();
+  }
+
+  // 4. Calls scheduled by name that are due; routines whose waits are over.
+  scheduler_.Run(time_.time);
+  routines_.ResumeFrame();
+
+  // 5. Tweens (game or real time), then real-time delayed calls (inside the tween library).
+  tweens_->Update(scaled, static_cast<float>(realSeconds));
+
+  // 6. LateUpdate, deferred destroys, a requested scene load, then drawing.
+  for (size_t i = 0; i < late_.size(); ++i) {
+    Behaviour* b = late_[i];
+    if (b && b->running_ && b->started_) b->LateUpdate();
+  }
+  ProcessDestroys();
+  if (pendingScene_) {
+    std::unique_ptr<SceneRequest> request = std::move(pendingScene_);
+    std::string error;
+    if (!LoadSceneNow(*request, error)) Log::Error(error);
+  }
+  for (auto& m : modules_) m.module->EndFrame(*this);
+}
+
+void World::RunPendingStarts() {
+  while (!pendingStart_.empty()) {
+    startBatch_.swap(pendingStart_);
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+      Behaviour* b = startBatch_[i].Get();
+      if (!b) continue;
+      b->startQueued_ = false;
+      if (b->started_ || !b->running_ || b->destroyed_) continue;
+      b->started_ = true;
+      b->Start();
+    }
+    startBatch_.clear();
+  }
+}
+
+// ---- lifecycle -------------------------------------------------------------------------
+
+void World::Activate(Behaviour* b) {
+  GameObject* go = b->gameObject();
+  if (b->destroyed_ || !go->activeInHierarchy_) return;
+  if (!b->awoken_) {
+    b->awoken_ = true;
+    all_.push_back(b);
+    uint32_t mask = b->CallbackMask();
+    if (mask & kCallsUpdate) update_.push_back(b);
+    if (mask & kCallsFixedUpdate) fixed_.push_back(b);
+    if (mask & kCallsLateUpdate) late_.push_back(b);
+    b->Awake();
+    if (b->destroyed_ || !go->activeInHierarchy_) return;  // Awake may have hidden it
+  }
+  if (b->enabled_ && !b->running_) {
+    b->running_ = true;
+    b->OnEnable();
+    if (!b->started_ && !b->startQueued_ && b->running_) {
+      b->startQueued_ = true;
+      pendingStart_.emplace_back(b);
+    }
+  }
+}
+
+void World::Deactivate(Behaviour* b) {
+  if (!b->running_) return;
+  b->running_ = false;
+  b->OnDisable();
+}
+
+void World::OnBehaviourAdded(Behaviour* b) {
+  if (b->gameObject()->activeInHierarchy_) Activate(b);
+}
+
+void World::OnBehaviourEnabledChanged(Behaviour* b) {
+  if (!b->gameObject()->activeInHierarchy_) return;
+  if (b->enabled_)
+    Activate(b);
+  else
+    Deactivate(b);
+}
+
+void World::OnActivationChanged(GameObject* go, bool active) {
+  // Index the live list: a callback may add components to this object.
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+    if (!b) continue;
+    if (active) {
+      Activate(b);
+    } else {
+      if (b->running_) Deactivate(b);
+      // Routines end with their object's activity; scheduled calls do not.
+      routines_.StopAllOf(b->id());
+    }
+    if (go->activeInHierarchy_ != active) return;  // a callback flipped it back
+  }
+}
+
+// ---- objects -----------------------------------------------------------------------------
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(std::move(name)));
+  GameObject* go = objects_.back().get();
+  go->world_ = this;
+  go->storageIndex_ = objects_.size() - 1;
+  if (parent) {
+    parent->AttachChild(go->transform(), -1);
+    go->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
+  } else {
+    AddRoot(go);
+  }
+  return go;
+}
+
+void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) const {
+  out.push_back(go);
+  for (Transform* c : go->transform_.children_) CollectSubtree(c->gameObject(), out);
+}
+
+std::vector<GameObject*> World::Adopt(ObjectTree tree, Transform* parent) {
+  std::vector<GameObject*> roots = tree.Roots();
+  for (auto& owned : tree.Release()) {
+    owned->world_ = this;
+    owned->storageIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+  }
+  std::vector<GameObject*> order;
+  for (GameObject* r : roots) {
+    if (parent)
+      parent->AttachChild(r->transform(), -1);
+    else
+      AddRoot(r);
+    r->transform_.dirty_ = false;
+    r->transform_.MarkDirty();
+    CollectSubtree(r, order);
+  }
+  // Effective activity first (no callbacks), then wake what is active, parents first.
+  for (GameObject* go : order) {
+    const Transform* p = go->transform_.parent();
+    go->activeInHierarchy_ = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+  }
+  std::vector<Ref<GameObject>> refs(order.begin(), order.end());
+  for (const Ref<GameObject>& ref : refs) {
+    GameObject* go = ref.Get();
+    if (go && go->activeInHierarchy_) OnActivationChanged(go, true);
+  }
+  return roots;
+}
+
+GameObject* World::Instantiate(const GameObject& prefab, Transform* parent) {
+  ObjectTree tree;
+  std::string error;
+  if (!ObjectTree::CloneSubtree(prefab, tree, &error)) {
+    Log::Error("Instantiate " + prefab.name() + ": " + error);
+    return nullptr;
+  }
+  std::vector<GameObject*> roots = Adopt(std::move(tree), parent);
+  return roots.empty() ? nullptr : roots.front();
+}
+
+GameObject* World::Instantiate(const GameObject& prefab, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+  // Placed before it wakes, so Awake and OnEnable already see the final pose.
+  ObjectTree tree;
+  std::string error;
+  if (!ObjectTree::CloneSubtree(prefab, tree, &error)) {
+    Log::Error("Instantiate " + prefab.name() + ": " + error);
+    return nullptr;
+  }
+  GameObject* root = tree.Roots().front();
+  if (parent) {
+    root->transform_.localPosition_ = glm::vec3(parent->worldToLocalMatrix() * glm::vec4(position, 1.0f));
+    root->transform_.localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * rotation);
+  } else {
+    root->transform_.localPosition_ = position;
+    root->transform_.localRotation_ = rotation;
+  }
+  std::vector<GameObject*> roots = Adopt(std::move(tree), parent);
+  return roots.empty() ? nullptr : roots.front();
+}
+
+void World::Destroy(GameObject* object, float delay) {
+  if (!object || object->world_ != this) return;
+  if (delay > 0) {
+    delayedDestroys_.push_back({Ref<GameObject>(object), time_.time + delay});
+    return;
+  }
+  if (object->destroyPending_) return;
+  object->destroyPending_ = true;
+  destroyQueue_.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+  if (!component || dynamic_cast<Transform*>(component)) return;  // a transform goes with its object
+  componentDestroyQueue_.emplace_back(component);
+}
+
+void World::ProcessDestroys() {
+  for (size_t i = 0; i < delayedDestroys_.size();) {
+    if (!delayedDestroys_[i].object) {
+      delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+    } else if (delayedDestroys_[i].at <= time_.time + 1e-9) {
+      Destroy(delayedDestroys_[i].object.Get());
+      delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  // OnDestroy may destroy more: the queues are indexed live until they are drained.
+  for (size_t i = 0; i < componentDestroyQueue_.size(); ++i) {
+    Component* c = componentDestroyQueue_[i].Get();
+    if (!c) continue;
+    GameObject* go = c->gameObject();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      Deactivate(b);
+      if (b->awoken_ && !b->destroyed_) {
+        b->destroyed_ = true;
+        b->OnDestroy();
+      }
+      b->destroyed_ = true;
+      routines_.StopAllOf(b->id());
+    }
+    scheduler_.CancelAll(c->id());
+    auto& list = go->components_;
+    for (size_t k = 0; k < list.size(); ++k)
+      if (list[k].get() == c) {
+        componentGraveyard_.push_back(std::move(list[k]));
+        list.erase(list.begin() + static_cast<long>(k));
+        break;
+      }
+    listsDirty_ = true;
+  }
+  componentDestroyQueue_.clear();
+  for (size_t i = 0; i < destroyQueue_.size(); ++i)
+    if (GameObject* go = destroyQueue_[i].Get()) DestroyNow(go);
+  destroyQueue_.clear();
+  if (listsDirty_) CompactLists();
+  componentGraveyard_.clear();
+  graveyard_.clear();
+}
+
+void World::DestroyNow(GameObject* root) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(root, subtree);
+  // OnDisable for what was running, then OnDestroy for everything that woke.
+  for (GameObject* go : subtree)
+    for (auto& c : go->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) Deactivate(b);
+  for (GameObject* go : subtree)
+    for (size_t i = 0; i < go->components_.size(); ++i)
+      if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get()); b && b->awoken_ && !b->destroyed_) {
+        b->destroyed_ = true;
+        b->OnDestroy();
+      }
+  for (GameObject* go : subtree) {
+    go->activeInHierarchy_ = false;
+    for (auto& c : go->components_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->destroyed_ = true;
+      routines_.StopAllOf(c->id());
+      scheduler_.CancelAll(c->id());
+    }
+  }
+  Transform& t = root->transform_;
+  if (t.parent_)
+    t.parent_->DetachChild(&t);
+  else
+    RemoveRoot(root);
+  for (GameObject* go : subtree) {
+    size_t index = go->storageIndex_;
+    if (index >= objects_.size() || objects_[index].get() != go) continue;
+    graveyard_.push_back(std::move(objects_[index]));
+    if (index != objects_.size() - 1) {
+      objects_[index] = std::move(objects_.back());
+      objects_[index]->storageIndex_ = index;
+    }
+    objects_.pop_back();
+  }
+  listsDirty_ = true;
+}
+
+void World::CompactLists() {
+  auto dead = [](Behaviour* b) { return b == nullptr || b->destroyed_; };
+  for (auto* list : {&all_, &update_, &fixed_, &late_}) list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+  listsDirty_ = false;
+}
+
+void World::AddRoot(GameObject* go) { roots_.push_back(go); }
+
+void World::RemoveRoot(GameObject* go) {
+  auto it = std::find(roots_.begin(), roots_.end(), go);
+  if (it != roots_.end()) roots_.erase(it);
+}
+
+int World::RootIndexOf(const GameObject* go) const {
+  auto it = std::find(roots_.begin(), roots_.end(), go);
+  return it == roots_.end() ? 0 : static_cast<int>(it - roots_.begin());
+}
+
+// ---- finds -------------------------------------------------------------------------------
+
+namespace {
+GameObject* FindByName(GameObject* go, std::string_view name, bool includeInactive) {
+  if (!includeInactive && !go->activeInHierarchy()) return nullptr;
+  if (go->name() == name) return go;
+  for (Transform* c : go->transform()->children())
+    if (GameObject* found = FindByName(c->gameObject(), name, includeInactive)) return found;
+  return nullptr;
+}
+GameObject* FindByTag(GameObject* go, std::string_view tag, std::vector<GameObject*>* all) {
+  if (!go->activeInHierarchy()) return nullptr;
+  if (go->tag() == tag) {
+    if (!all) return go;
+    all->push_back(go);
+  }
+  for (Transform* c : go->transform()->children())
+    if (GameObject* found = FindByTag(c->gameObject(), tag, all)) return found;
+  return nullptr;
+}
+}  // namespace
+
+GameObject* World::FindImpl(std::string_view nameOrPath, bool includeInactive) const {
+  if (nameOrPath.empty()) return nullptr;
+  size_t slash = nameOrPath.find('/');
+  if (slash == std::string_view::npos) {
+    for (GameObject* r : roots_)
+      if (GameObject* found = FindByName(r, nameOrPath, includeInactive)) return found;
+    return nullptr;
+  }
+  std::string_view first = nameOrPath.substr(0, slash);
+  for (GameObject* r : roots_) {
+    if (r->name() != first) continue;
+    Transform* t = r->transform()->Find(nameOrPath.substr(slash + 1));
+    if (t && (includeInactive || t->gameObject()->activeInHierarchy())) return t->gameObject();
+  }
+  return nullptr;
+}
+
+GameObject* World::Find(std::string_view nameOrPath) const { return FindImpl(nameOrPath, false); }
+GameObject* World::FindAny(std::string_view nameOrPath) const { return FindImpl(nameOrPath, true); }
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (GameObject* r : roots_)
+    if (GameObject* found = FindByTag(r, tag, nullptr)) return found;
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> all;
+  for (GameObject* r : roots_) FindByTag(r, tag, &all);
+  return all;
+}
+
+// ---- scenes ------------------------------------------------------------------------------
+
+void World::LoadScene(std::string_view name) { pendingScene_ = std::make_unique<SceneRequest>(SceneRequest{std::string(name), -1}); }
+
+void World::LoadScene(int buildIndex) { pendingScene_ = std::make_unique<SceneRequest>(SceneRequest{{}, buildIndex}); }
+
+bool World::LoadSceneNow(const SceneRequest& request, std::string& error) {
+  if (!sceneLoader_) {
+    error = "no scene loader is set";
+    return false;
+  }
+  LoadedScene loaded;
+  if (!sceneLoader_(*this, request, loaded, error)) return false;
+  UnloadScene();
+  SetSceneIdentity(std::move(loaded.name), loaded.buildIndex);
+  Adopt(std::move(loaded.tree));
+  return true;
+}
+
+void World::UnloadScene() {
+  for (auto& m : modules_) m.module->SceneUnloading(*this);
+  std::vector<GameObject*> roots = roots_;
+  for (GameObject* r : roots)
+    if (!r->persistent_) DestroyNow(r);
+  destroyQueue_.clear();
+  CompactLists();
+  componentGraveyard_.clear();
+  graveyard_.clear();
+  delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
+                                        [](const DelayedDestroy& d) { return !d.object; }),
+                         delayedDestroys_.end());
+  InstanceSlots::ClearDead();
+}
+
+// ---- application -----------------------------------------------------------------------
+
+void World::SetApplicationPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  for (size_t i = 0; i < all_.size(); ++i) {
+    Behaviour* b = all_[i];
+    if (b && !b->destroyed_ && b->gameObject()->activeInHierarchy_) b->OnApplicationPause(paused);
+  }
+}
+
+void World::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  for (size_t i = 0; i < all_.size(); ++i) {
+    Behaviour* b = all_[i];
+    if (b && !b->destroyed_ && b->gameObject()->activeInHierarchy_) b->OnApplicationQuit();
+  }
+}
+
+}  // namespace engine
