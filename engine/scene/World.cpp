@@ -450,6 +450,7 @@ bool World::LoadSceneNow(const SceneRequest& request, std::string& error) {
   UnloadScene();
   SetSceneIdentity(std::move(loaded.name), loaded.buildIndex);
   Adopt(std::move(loaded.tree));
+  for (auto& m : modules_) m.module->SceneLoaded(*this);
   return true;
 }
 

@@ -29,6 +29,7 @@ class WorldModule {
   virtual void FixedStep(World&, float /*dt*/) {}   // phase 2, after FixedUpdate: physics, triggers
   virtual void EndFrame(World&) {}                  // phase 6, last: drawing
   virtual void SceneUnloading(World&) {}            // before a scene's objects are destroyed
+  virtual void SceneLoaded(World&) {}               // after a scene's objects woke (navmesh build)
 };
 
 struct WorldConfig {
@@ -176,7 +177,6 @@ class World {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
-  std::vector<GameObject*> scratch_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
 
