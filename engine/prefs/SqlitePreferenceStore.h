@@ -1,0 +1,96 @@
+#pragma once
+// The player's preferences on disk: one SQLite file in write-ahead-log mode, every value also
+// held in memory so reads never wait on the disk. Each write is its own transaction, so a
+// crash or kill -9 keeps every write that returned. Not thread-safe: the game's main thread
+// owns it.
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/prefs/MemoryPreferenceStore.h"
+#include "engine/prefs/PreferenceStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqlitePreferenceStore final : public PreferenceStore {
+ public:
+  struct OpenResult {
+    std::unique_ptr<PreferenceStore> store;  // never null
+    std::string problem;                     // empty when the file opened cleanly; already logged
+    bool persistent = false;                 // false: memory only, the file at the path was left alone
+  };
+
+  // Always hands back a usable store. A damaged file is moved aside (never deleted) and a
+  // fresh one started; a file that is locked by another process or cannot be written is
+  // left untouched and the game runs on memory only, so it cannot clobber the player's save.
+  static OpenResult Open(const std::string& path);
+
+  // $XDG_DATA_HOME/shopstack/prefs.sqlite3, or ~/.local/share/shopstack/prefs.sqlite3.
+  static std::string DefaultPath();
+
+  ~SqlitePreferenceStore() override;
+  SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+  SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+  int GetInt(std::string_view key, int defaultValue = 0) const override;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
+  bool HasKey(std::string_view key) const override;
+
+  void SetInt(std::string_view key, int value) override;
+  void SetFloat(std::string_view key, float value) override;
+  void SetString(std::string_view key, std::string_view value) override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+
+  // Also retries writes that failed earlier, and recreates the file if it was deleted
+  // while the game ran.
+  void Save() override;
+
+  std::vector<Entry> All() const override;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  struct Statements;
+
+  SqlitePreferenceStore(std::string path, sqlite3* db, MemoryPreferenceStore cache);
+
+  bool Adopt(sqlite3* db);
+  void Close();
+  bool Healthy() const { return pending_.empty() && !pendingAll_; }
+  bool FileMoved();
+  void Persist(std::string_view key);
+  bool Flush();
+  bool Recreate();
+  int StepRow(std::string_view key, std::string& error);
+  void ReportFailure(const std::string& line);
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  std::unique_ptr<Statements> statements_;
+  MemoryPreferenceStore cache_;
+
+  // Keys whose row on disk lags the cache because a write failed; pendingAll_ means the
+  // whole table does (a failed DeleteAll, or a file that had to be recreated).
+  std::unordered_set<std::string> pending_;
+  bool pendingAll_ = false;
+  bool fileMoved_ = false;
+  std::chrono::steady_clock::time_point nextRetryAt_{};
+
+  // A failing disk fails every write, possibly every frame; the same failure is logged
+  // again only after a minute.
+  std::string lastFailure_;
+  std::chrono::steady_clock::time_point lastFailureAt_{};
+  size_t suppressedFailures_ = 0;
+  bool failureLogged_ = false;
+};
+
+}  // namespace engine
