@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,16 @@ class ComponentRegistry {
     Add(T::kTypeName, [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
   }
   void Add(std::string name, Factory factory) { factories_[std::move(name)] = std::move(factory); }
+  // For types whose saved data is keyed by their object's name (a rack saves under
+  // "<name>_count"): the loader rejects a scene where two objects carrying the same such
+  // type share a name, because their saves would overwrite each other.
+  template <class T>
+  void AddKeyed() {
+    Add<T>();
+    MarkNameKeysSavedData(T::kTypeName);
+  }
+  void MarkNameKeysSavedData(std::string name) { keyed_.insert(std::move(name)); }
+  bool NameKeysSavedData(std::string_view name) const { return keyed_.find(name) != keyed_.end(); }
   bool Has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
   // nullptr for an unknown type.
   std::unique_ptr<Component> Create(std::string_view name) const {
@@ -31,6 +42,7 @@ class ComponentRegistry {
 
  private:
   std::map<std::string, Factory, std::less<>> factories_;
+  std::set<std::string, std::less<>> keyed_;
 };
 
 // Every component type of the engine (physics, navigation, input, animation, ...).
