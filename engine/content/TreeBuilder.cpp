@@ -1,4 +1,6 @@
 // Objects, prefab instances and their overrides, from JSON into a detached tree.
+#include <cfloat>
+#include <cmath>
 #include <map>
 
 #include "engine/content/ContentDetail.h"
@@ -7,15 +9,19 @@ namespace engine::content_detail {
 
 namespace {
 
+float ReadFloat(const Json& v, const Site& site) {
+  if (!v.is_number()) Fail(site, "expected a number, got " + Describe(v));
+  double d = v.get<double>();
+  if (std::fabs(d) > FLT_MAX) Fail(site, Describe(v) + " is out of range for a float");
+  return static_cast<float>(d);
+}
+
 glm::vec3 ReadVec3(const Json& v, const Site& site) {
   if (!v.is_array() || v.size() != 3)
     Fail(site, "expected an array of 3 numbers, got " +
                    (v.is_array() ? "an array of " + std::to_string(v.size()) : Describe(v)));
   glm::vec3 out;
-  for (size_t i = 0; i < 3; ++i) {
-    if (!v[i].is_number()) Fail({site.file, ChildPointer(site.pointer, i)}, "expected a number, got " + Describe(v[i]));
-    out[static_cast<int>(i)] = v[i].get<float>();
-  }
+  for (size_t i = 0; i < 3; ++i) out[static_cast<int>(i)] = ReadFloat(v[i], {site.file, ChildPointer(site.pointer, i)});
   return out;
 }
 
@@ -123,7 +129,7 @@ void TreeBuilder::ApplyCommon(GameObject& go, const Json& value, const std::stri
   if (const Json* r = Find(value, "rotation")) t->SetLocalEulerAngles(ReadVec3(*r, At(ChildPointer(pointer, "rotation"))));
   if (const Json* s = Find(value, "scale")) {
     Site at = At(ChildPointer(pointer, "scale"));
-    t->SetLocalScale(s->is_number() ? glm::vec3(s->get<float>()) : ReadVec3(*s, at));
+    t->SetLocalScale(s->is_number() ? glm::vec3(ReadFloat(*s, at)) : ReadVec3(*s, at));
   }
 }
 
@@ -248,8 +254,10 @@ void TreeBuilder::CheckKeyedNames() {
       if (!library_.registry().NameKeysSavedData(c->TypeName())) continue;
       auto [it, inserted] = seen.emplace(std::pair{std::string(c->TypeName()), go->name()}, go);
       if (inserted || it->second == go) continue;
-      Fail(At(pointers_[go]), "duplicate name " + Quote(go->name()) + ": " + it->second->Path() + " and " + go->Path() +
-                                  " both carry " + c->TypeName() + ", whose saved data is keyed by the object name");
+      std::string first = it->second->Path(), second = go->Path();
+      std::string both = first == second ? "two objects at " + first : first + " and " + second;
+      Fail(At(pointers_[go]), "duplicate name " + Quote(go->name()) + ": " + both + " both carry " + c->TypeName() +
+                                  ", whose saved data is keyed by the object name");
     }
   }
 }
