@@ -70,9 +70,10 @@ std::string Library::ReadFile(const fs::path& path, const Site& from, const std:
 // ---- prefabs --------------------------------------------------------------------------------
 
 const GameObject* Library::RequirePrefab(const std::string& name, const Site& from) {
+  if (!ValidContentName(name))
+    Fail(from.file.empty() ? Site{DisplayPath(root_ / "prefabs"), ""} : from, "invalid prefab name " + Quote(name));
   fs::path file = root_ / "prefabs" / (name + ".json");
   const Site origin = from.file.empty() ? Site{DisplayPath(file), ""} : from;
-  if (!ValidContentName(name)) Fail(origin, "invalid prefab name " + Quote(name));
   if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second->root;
   if (std::string cycle = Cycle(prefabStack_, name); !cycle.empty()) Fail(origin, "prefab cycle: " + cycle);
   std::string text = ReadFile(file, from, "prefab " + Quote(name));
@@ -108,9 +109,10 @@ std::unique_ptr<Library::Template> Library::BuildPrefab(const std::string&, std:
 // ---- assets ---------------------------------------------------------------------------------
 
 std::shared_ptr<const void> Library::RequireAsset(const std::string& name, const AssetType& type, const Site& from) {
+  if (!ValidContentName(name))
+    Fail(from.file.empty() ? Site{DisplayPath(root_ / "assets"), ""} : from, "invalid asset name " + Quote(name));
   fs::path file = root_ / "assets" / (name + ".json");
   const Site origin = from.file.empty() ? Site{DisplayPath(file), ""} : from;
-  if (!ValidContentName(name)) Fail(origin, "invalid asset name " + Quote(name));
   if (auto it = assets_.find(name); it != assets_.end()) {
     if (*it->second.type != *type.type)
       Fail(origin, "asset " + Quote(name) + " is already loaded as " + ReadableTypeName(*it->second.type) +
