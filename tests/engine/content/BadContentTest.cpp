@@ -103,6 +103,8 @@ const BadCase kCases[] = {
      "asset \"Nope\" not found"},
     {"asset as two types", KITCHEN("\"economy\": \"Shared\", \"labels\": \"Shared\""), "scenes/Bad.json",
      "/objects/0/components/0/labels", "is already loaded as engine::content_test::EconomyData"},
+    {"asset includes itself", KITCHEN("\"economy\": \"LoopEconomy\""), "assets/LoopEconomy.json", "/base",
+     "asset cycle: LoopEconomy -> LoopEconomy"},
     {"fault inside an asset", KITCHEN("\"economy\": \"BadEconomy\""), "assets/BadEconomy.json", "/startCash",
      "expected an integer, got a string"},
 };
@@ -120,6 +122,7 @@ TEST(BadContent, EachFaultIsOneLineWithFileAndPointerAndTheWorldKeepsItsScene) {
   content.Write("prefabs/Broken.json", R"({"name": "Broken", "components": [{"type": "Pickup", "value": "5"}]})");
   content.Write("assets/Shared.json", "{}");
   content.Write("assets/BadEconomy.json", R"({"startCash": "lots"})");
+  content.Write("assets/LoopEconomy.json", R"({"base": "LoopEconomy"})");
   ComponentRegistry registry = TestRegistry();
   ContentLibrary library(content.root(), registry);
   World world;

@@ -33,10 +33,12 @@ struct EconomyData {
   int startCash = 0;
   std::vector<float> prices;
   PrefabRef reward;
+  AssetRef<EconomyData> base;
   void Reflect(Reflector& r) {
     r.Field("startCash", startCash);
     r.Field("prices", prices);
     r.Field("reward", reward);
+    r.Field("base", base);
   }
 };
 
