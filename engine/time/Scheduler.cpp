@@ -61,55 +61,56 @@ bool Scheduler::IsScheduled(ObjectId owner, std::string_view name) const {
   return false;
 }
 
+bool Scheduler::IsScheduled(ObjectId owner) const {
+  for (const Entry& e : entries_)
+    if (e.live && e.owner == owner) return true;
+  return false;
+}
+
 void Scheduler::Run(double now) {
   constexpr double kEpsilon = 1e-9;  // three frames of 1/60 s are due at 0.05 s
-  // Calls run in the order they were scheduled; what a call schedules waits for a later
-  // frame. Slots are reused, so order comes from the sequence number, not the index.
-  uint64_t limit = nextOrder_;
-  uint64_t last = 0;
-  bool first = true;
-  while (true) {
-    // Next due entry in scheduling order after `last`. The live set is small (tens), so
-    // a scan beats keeping a sorted structure in sync with cancels.
-    uint32_t pick = UINT32_MAX;
-    uint64_t pickOrder = UINT64_MAX;
-    for (uint32_t i = 0; i < entries_.size(); ++i) {
-      const Entry& e = entries_[i];
-      if (!e.live || e.order >= limit || (!first && e.order <= last)) continue;
-      if (e.dueAt > now + kEpsilon) continue;
-      if (e.order < pickOrder) {
-        pickOrder = e.order;
-        pick = i;
-      }
-    }
-    if (pick == UINT32_MAX) break;
-    first = false;
-    last = pickOrder;
-    Entry& e = entries_[pick];
+  // What is due now, in the order it was scheduled (slots are reused, so order comes from
+  // the sequence number, not the index). What a call schedules has a later sequence number
+  // than any entry picked here and waits for a later frame.
+  due_.clear();
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (e.live && e.dueAt <= now + kEpsilon) due_.push_back(Due{e.order, i});
+  }
+  std::sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) { return a.order < b.order; });
+
+  for (const Due& d : due_) {
+    // An earlier call may have cancelled this one, or cancelled it and reused its slot
+    // (or cleared everything).
+    if (d.index >= entries_.size()) break;
+    if (!entries_[d.index].live || entries_[d.index].order != d.order) continue;
+    Entry& e = entries_[d.index];
     if (!e.owner.IsNull() && !ObjectRegistry::Resolve(e.owner)) {
-      Release(pick);
+      Release(d.index);
       continue;
     }
+    // The function moves out for the call: a call that schedules more can grow (move) the
+    // array, which must not move the callable that is running.
+    std::function<void()> fn = std::move(e.fn);
     if (e.interval < 0.0) {
-      // Once: the slot is free before the call, which may schedule again under the same
-      // name; the function moves out so the slot can be reused meanwhile.
-      std::function<void()> fn = std::move(e.fn);
-      Release(pick);
+      // Once: the slot is free before the call, which may schedule again under the same name.
+      Release(d.index);
       if (fn) fn();
-    } else {
-      // Repeating: the next due time moves by whole intervals; one that is still due runs
-      // next frame, so a sub-frame interval runs once per frame without piling up.
-      e.dueAt += e.interval;
-      if (e.dueAt < now) e.dueAt = now;
-      executing_ = pick;
-      entries_[pick].fn();
-      executing_ = UINT32_MAX;
-      Entry& after = entries_[pick];  // the call may have grown the array
-      if (!after.live) {
-        after.fn = nullptr;
-        free_.push_back(pick);
-      }
+      continue;
     }
+    // Repeating: the next due time moves by whole intervals; one that is still due runs
+    // next frame, so a sub-frame interval runs once per frame without piling up.
+    e.dueAt += e.interval;
+    if (e.dueAt < now) e.dueAt = now;
+    executing_ = d.index;
+    if (fn) fn();
+    executing_ = UINT32_MAX;
+    if (d.index >= entries_.size()) break;
+    Entry& after = entries_[d.index];
+    if (after.live)
+      after.fn = std::move(fn);
+    else
+      free_.push_back(d.index);  // cancelled during its own call: Release left the slot to us
   }
 }
 

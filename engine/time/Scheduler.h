@@ -18,8 +18,15 @@ class Scheduler {
   void Add(ObjectId owner, std::string_view name, double dueAt, double interval, std::function<void()> fn);
   void Cancel(ObjectId owner, std::string_view name);
   void CancelAll(ObjectId owner);
+  // Cancels every entry whose owner matches (one pass, for batches of destroyed owners).
+  template <class Pred>
+  void CancelWhere(Pred&& ownerMatches) {
+    for (uint32_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].live && ownerMatches(entries_[i].owner)) Release(i);
+  }
   void Clear();
   bool IsScheduled(ObjectId owner, std::string_view name) const;
+  bool IsScheduled(ObjectId owner) const;  // under any name
   size_t Count() const { return live_; }
 
   // Runs what is due at game time `now`, in the order it was scheduled.
@@ -37,8 +44,14 @@ class Scheduler {
   };
   void Release(uint32_t index);
 
+  struct Due {
+    uint64_t order;
+    uint32_t index;
+  };
+
   std::vector<Entry> entries_;
   std::vector<uint32_t> free_;
+  std::vector<Due> due_;  // reused by Run
   uint64_t nextOrder_ = 0;
   size_t live_ = 0;
   uint32_t executing_ = UINT32_MAX;
