@@ -1,5 +1,6 @@
 #include "engine/scene/InstanceSlot.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -11,6 +12,11 @@ std::vector<ObjectId*>& Slots() {
 }  // namespace
 
 void InstanceSlots::Register(ObjectId* slot) { Slots().push_back(slot); }
+
+void InstanceSlots::Unregister(ObjectId* slot) {
+  auto& slots = Slots();
+  slots.erase(std::remove(slots.begin(), slots.end(), slot), slots.end());
+}
 
 void InstanceSlots::ResetAll() {
   for (ObjectId* s : Slots()) *s = {};

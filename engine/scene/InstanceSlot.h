@@ -10,6 +10,7 @@ namespace engine {
 
 namespace InstanceSlots {
 void Register(ObjectId* slot);
+void Unregister(ObjectId* slot);
 void ResetAll();
 void ClearDead();
 }  // namespace InstanceSlots
@@ -18,6 +19,8 @@ template <class T>
 class InstanceSlot {
  public:
   InstanceSlot() { InstanceSlots::Register(&ref_.rawId()); }
+  // A slot in a scope (tests, tools) must leave the list, or the next reset writes to it.
+  ~InstanceSlot() { InstanceSlots::Unregister(&ref_.rawId()); }
   InstanceSlot(const InstanceSlot&) = delete;
   InstanceSlot& operator=(const InstanceSlot&) = delete;
 
