@@ -13,15 +13,15 @@ void Behaviour::SetEnabled(bool enabled) {
 void Behaviour::Invoke(std::string_view name, float delay, std::function<void()> fn) {
   World* w = world();
   if (!w) return;
-  w->scheduler().Add(id(), name, w->time().time + (delay > 0 ? delay : 0), -1.0, std::move(fn));
+  w->scheduler().Add(id(), name, w->time().time + (delay > 0 ? ExactSeconds(delay) : 0.0), -1.0, std::move(fn));
 }
 
 void Behaviour::InvokeRepeating(std::string_view name, float first, float interval, std::function<void()> fn) {
   World* w = world();
   if (!w) return;
   // A non-positive interval would spin; it runs once per frame instead.
-  w->scheduler().Add(id(), name, w->time().time + (first > 0 ? first : 0), interval > 0 ? interval : 0.0,
-                     std::move(fn));
+  w->scheduler().Add(id(), name, w->time().time + (first > 0 ? ExactSeconds(first) : 0.0),
+                     interval > 0 ? ExactSeconds(interval) : 0.0, std::move(fn));
 }
 
 void Behaviour::CancelInvoke(std::string_view name) {
@@ -35,6 +35,11 @@ void Behaviour::CancelInvoke() {
 bool Behaviour::IsInvoking(std::string_view name) const {
   World* w = world();
   return w && w->scheduler().IsScheduled(id(), name);
+}
+
+bool Behaviour::IsInvoking() const {
+  World* w = world();
+  return w && w->scheduler().IsScheduled(id());
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {

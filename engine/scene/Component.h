@@ -39,6 +39,8 @@ class Component : public Object {
   virtual std::unique_ptr<Component> Clone() const { return nullptr; }
   // Lists the content-settable fields (see Reflect.h).
   virtual void Reflect(Reflector&) {}
+  // Which per-frame callbacks the type overrides (CallbackBits); plain components have none.
+  virtual uint32_t CallbackMask() const { return 0; }
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
@@ -84,7 +86,6 @@ class Behaviour : public Component {
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
-  virtual uint32_t CallbackMask() const { return 0; }
 
   // ---- calls scheduled by name, on game time ----------------------------------------
   // Runs fn once after `delay` seconds. Keeps running while the behaviour is disabled,
@@ -96,6 +97,7 @@ class Behaviour : public Component {
   void CancelInvoke(std::string_view name);
   void CancelInvoke();
   bool IsInvoking(std::string_view name) const;
+  bool IsInvoking() const;  // under any name
 
   // ---- routines ----------------------------------------------------------------------
   // Runs the routine at once up to its first wait. It stops when this behaviour is
@@ -109,6 +111,8 @@ class Behaviour : public Component {
 
  private:
   friend class World;
+  friend class RoutineRunner;
+  uint32_t routineCount_ = 0;  // routines owned, kept by the runner
   bool enabled_ = true;
   bool awoken_ = false;
   bool running_ = false;
@@ -120,14 +124,16 @@ class Behaviour : public Component {
 template <class T>
 constexpr uint32_t CallbackMaskOf() {
   uint32_t mask = 0;
-  if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) mask |= kCallsUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) mask |= kCallsFixedUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) mask |= kCallsLateUpdate;
+  if constexpr (std::is_base_of_v<Behaviour, T>) {  // plain components take no callbacks
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) mask |= kCallsUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) mask |= kCallsFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) mask |= kCallsLateUpdate;
+  }
   return mask;
 }
 
-// Put in the body of every component class: names the type, makes it copyable for
-// prefabs and records which per-frame callbacks it overrides.
+// Put in the body of every component class (behaviours and plain components): names the
+// type, makes it copyable for prefabs and records which per-frame callbacks it overrides.
 #define ENGINE_COMPONENT(Type)                                                              \
  public:                                                                                    \
   static constexpr const char* kTypeName = #Type;                                           \

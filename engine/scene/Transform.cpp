@@ -6,6 +6,7 @@
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -25,19 +26,23 @@ glm::quat Euler::ToQuat(const glm::vec3& degrees) {
 }
 
 glm::vec3 Euler::FromQuat(const glm::quat& q) {
-  glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  // R = Ry * Rx * Rz. Yaw first from the third column, then X and Z from Ry(yaw)^T * R =
+  // Rx * Rz, whose entries are full-sized: near a pitch of +-90 degrees the direct formulas
+  // divide noise by cos(pitch), while this way an error in yaw is taken up by the roll.
+  // Double precision inside; the float quaternion is what limits accuracy.
+  glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q.w, q.x, q.y, q.z)));
   auto R = [&](int row, int col) { return m[col][row]; };  // glm is column-major
-  float sx = std::clamp(-R(1, 2), -1.0f, 1.0f);
-  float x = std::asin(sx), y, z;
-  if (std::abs(sx) < 0.99999f) {
-    y = std::atan2(R(0, 2), R(2, 2));
-    z = std::atan2(R(1, 0), R(1, 1));
-  } else {  // looking straight up or down: fold the roll into the yaw
-    y = std::atan2(-R(2, 0), R(0, 0));
-    z = 0.0f;
-  }
-  glm::vec3 d = glm::degrees(glm::vec3(x, y, z));
-  return {Wrap360(d.x), Wrap360(d.y), Wrap360(d.z)};
+  double cosX = std::sqrt(R(0, 2) * R(0, 2) + R(2, 2) * R(2, 2));
+  // Looking straight up or down: yaw and roll turn about the same axis; all of it goes to yaw.
+  double y = cosX > 1e-6 ? std::atan2(R(0, 2), R(2, 2)) : std::atan2(-R(2, 0), R(0, 0));
+  double cy = std::cos(y), sy = std::sin(y);
+  double m00 = cy * R(0, 0) - sy * R(2, 0);  //  cos z
+  double m01 = cy * R(0, 1) - sy * R(2, 1);  // -sin z
+  double m22 = sy * R(0, 2) + cy * R(2, 2);  //  cos x
+  double x = std::atan2(-R(1, 2), m22);
+  double z = std::atan2(-m01, m00);
+  glm::dvec3 d = glm::degrees(glm::dvec3(x, y, z));
+  return {Wrap360(static_cast<float>(d.x)), Wrap360(static_cast<float>(d.y)), Wrap360(static_cast<float>(d.z))};
 }
 
 void Transform::MarkDirty() {
@@ -128,8 +133,15 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
   glm::vec3 dir = worldTarget - position();
   if (glm::dot(dir, dir) < 1e-12f) return;
   dir = glm::normalize(dir);
+  // An up along the view (or no up at all) leaves the roll undefined: fall back to world up,
+  // then to world forward (looking straight up or down).
+  auto unusable = [&](const glm::vec3& u) {
+    float length = glm::length(u);
+    return !(length > 1e-6f) || std::abs(glm::dot(dir, u / length)) > 0.9999f;
+  };
   glm::vec3 up = worldUp;
-  if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+  if (unusable(up)) up = glm::vec3(0, 1, 0);
+  if (unusable(up)) up = glm::vec3(0, 0, 1);
   // glm's quatLookAt looks down -Z; our forward is +Z.
   SetRotation(glm::quatLookAtLH(dir, up));
 }
@@ -151,7 +163,12 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-  if (!parent_) return;
+  if (!parent_) {
+    // A root's order is its world's root order.
+    GameObject* go = gameObject();
+    if (go && go->world()) go->world()->SetRootIndex(go, index);
+    return;
+  }
   auto& v = parent_->children_;
   v.erase(std::find(v.begin(), v.end(), this));
   index = std::clamp(index, 0, static_cast<int>(v.size()));

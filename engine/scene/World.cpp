@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/scene/InstanceSlot.h"
@@ -8,7 +9,13 @@
 namespace engine {
 namespace {
 World* gCurrent = nullptr;
+// Live worlds in creation order: when the current one goes, the newest survivor takes over
+// (worlds need not be dropped in reverse order).
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
 }
+}  // namespace
 
 World* World::Current() { return gCurrent; }
 
@@ -16,15 +23,17 @@ World::World(WorldConfig config)
     : config_(config), random_(config.seed), tweens_(std::make_unique<TweenManager>()) {
   time_.fixedDeltaTime = config.fixedDeltaTime > 0 ? config.fixedDeltaTime : 0.02f;
   if (config_.maxFixedStepsPerFrame < 1) config_.maxFixedStepsPerFrame = 1;
-  previousCurrent_ = gCurrent;
+  LiveWorlds().push_back(this);
   gCurrent = this;
 }
 
 World::~World() {
-  gCurrent = this;
+  World* previous = gCurrent;
+  gCurrent = this;  // callbacks during teardown see this world
   for (auto& m : modules_) m.module->SceneUnloading(*this);
   std::vector<GameObject*> roots = roots_;
-  for (GameObject* r : roots) DestroyNow(r);
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyNow(*it);
+  SweepDestroyed();
   CompactLists();
   componentGraveyard_.clear();
   graveyard_.clear();
@@ -33,7 +42,9 @@ World::~World() {
   tweens_->Clear();
   modules_.clear();
   InstanceSlots::ResetAll();
-  gCurrent = previousCurrent_ == this ? nullptr : previousCurrent_;
+  auto& live = LiveWorlds();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  gCurrent = previous != this ? previous : live.empty() ? nullptr : live.back();
 }
 
 // ---- the frame ---------------------------------------------------------------------------
@@ -41,12 +52,18 @@ World::~World() {
 void World::Step(double realSeconds) {
   gCurrent = this;
   if (!(realSeconds > 0)) realSeconds = 0;  // also catches NaN
+  // An infinite frame (a broken clock) would poison every real-time wait for good.
+  if (!std::isfinite(realSeconds)) realSeconds = time_.maximumDeltaTime;
+  inStep_ = true;
   double capped = std::min(realSeconds, static_cast<double>(time_.maximumDeltaTime));
-  float scaled = static_cast<float>(capped * time_.timeScale);
+  // The clocks add in double, so hours of 1/60 s frames stay on whole frame times; the
+  // per-frame deltas the game reads are floats.
+  const double scaledSeconds = capped * time_.timeScale;
+  float scaled = static_cast<float>(scaledSeconds);
   time_.unscaledDeltaTime = static_cast<float>(realSeconds);
   time_.deltaTime = scaled;
   time_.unscaledTime += realSeconds;
-  time_.time += scaled;
+  time_.time += scaledSeconds;
   ++time_.frameCount;
   routines_.SetClock(time_.frameCount, time_.time, time_.unscaledTime);
 
@@ -55,13 +72,17 @@ void World::Step(double realSeconds) {
 
   // 2. Fixed steps on game time: FixedUpdate, routines waiting for the step, then the
   //    physics step with its trigger reports (a module).
+  //    The step is counted as the decimal it was set as (0.02, not 0.0199999996), so 60
+  //    frames of 1/60 s hold exactly 50 steps of 0.02 s however long the game runs.
+  if (!(time_.fixedDeltaTime >= 1e-4f)) time_.fixedDeltaTime = 0.02f;  // set from outside to nonsense
   const float fixedDt = time_.fixedDeltaTime;
-  fixedAccumulator_ += scaled;
+  const double fixedStep = ExactSeconds(fixedDt);
+  fixedAccumulator_ += scaledSeconds;
   int steps = 0;
-  while (fixedAccumulator_ + 1e-9 >= fixedDt && steps < config_.maxFixedStepsPerFrame) {
-    fixedAccumulator_ -= fixedDt;
+  while (fixedAccumulator_ + 1e-9 >= fixedStep && steps < config_.maxFixedStepsPerFrame) {
+    fixedAccumulator_ -= fixedStep;
     ++steps;
-    time_.fixedTime += fixedDt;
+    time_.fixedTime += fixedStep;
     ++time_.fixedStepCount;
     time_.inFixedStep = true;
     time_.deltaTime = fixedDt;
@@ -76,7 +97,7 @@ void World::Step(double realSeconds) {
     time_.inFixedStep = false;
     time_.deltaTime = scaled;
   }
-  if (steps == config_.maxFixedStepsPerFrame && fixedAccumulator_ >= fixedDt) fixedAccumulator_ = 0.0;
+  if (steps == config_.maxFixedStepsPerFrame && fixedAccumulator_ >= fixedStep) fixedAccumulator_ = 0.0;
 
   // 3. Start of newly enabled behaviours, then Update.
   RunPendingStarts();
@@ -104,6 +125,7 @@ void World::Step(double realSeconds) {
     if (!LoadSceneNow(*request, error)) Log::Error(error);
   }
   for (auto& m : modules_) m.module->EndFrame(*this);
+  inStep_ = false;
 }
 
 void World::RunPendingStarts() {
@@ -266,7 +288,7 @@ GameObject* World::Instantiate(const GameObject& prefab, const glm::vec3& positi
 void World::Destroy(GameObject* object, float delay) {
   if (!object || object->world_ != this) return;
   if (delay > 0) {
-    delayedDestroys_.push_back({Ref<GameObject>(object), time_.time + delay});
+    delayedDestroys_.push_back({Ref<GameObject>(object), time_.time + ExactSeconds(delay)});
     return;
   }
   if (object->destroyPending_) return;
@@ -276,56 +298,73 @@ void World::Destroy(GameObject* object, float delay) {
 
 void World::Destroy(Component* component) {
   if (!component || dynamic_cast<Transform*>(component)) return;  // a transform goes with its object
+  if (component->world() != this) return;  // a template's or another world's
   componentDestroyQueue_.emplace_back(component);
 }
 
 void World::ProcessDestroys() {
-  for (size_t i = 0; i < delayedDestroys_.size();) {
-    if (!delayedDestroys_[i].object) {
-      delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
-    } else if (delayedDestroys_[i].at <= time_.time + 1e-9) {
-      Destroy(delayedDestroys_[i].object.Get());
-      delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
+  // Delayed destroys that are due join the queue; the rest stay, in order, in one pass.
+  size_t kept = 0;
+  for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
+    DelayedDestroy& d = delayedDestroys_[i];
+    if (!d.object) continue;
+    if (d.at <= time_.time + 1e-9)
+      Destroy(d.object.Get());
+    else
+      delayedDestroys_[kept++] = d;
   }
-  // OnDestroy may destroy more: the queues are indexed live until they are drained.
-  for (size_t i = 0; i < componentDestroyQueue_.size(); ++i) {
-    Component* c = componentDestroyQueue_[i].Get();
-    if (!c) continue;
-    GameObject* go = c->gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
-      Deactivate(b);
-      if (b->awoken_ && !b->destroyed_) {
-        b->destroyed_ = true;
-        b->OnDestroy();
-      }
-      b->destroyed_ = true;
-      routines_.StopAllOf(b->id());
-    }
-    scheduler_.CancelAll(c->id());
-    auto& list = go->components_;
-    for (size_t k = 0; k < list.size(); ++k)
-      if (list[k].get() == c) {
-        componentGraveyard_.push_back(std::move(list[k]));
-        list.erase(list.begin() + static_cast<long>(k));
-        break;
-      }
-    listsDirty_ = true;
+  delayedDestroys_.resize(kept);
+
+  // OnDestroy may destroy more (objects or components): both queues are indexed live and
+  // drained together, so whatever a callback destroys goes in this same frame.
+  size_t nextComponent = 0, nextObject = 0;
+  while (nextComponent < componentDestroyQueue_.size() || nextObject < destroyQueue_.size()) {
+    for (; nextComponent < componentDestroyQueue_.size(); ++nextComponent)
+      if (Component* c = componentDestroyQueue_[nextComponent].Get()) DestroyComponentNow(c);
+    for (; nextObject < destroyQueue_.size(); ++nextObject)
+      if (GameObject* go = destroyQueue_[nextObject].Get()) DestroyNow(go);
   }
   componentDestroyQueue_.clear();
-  for (size_t i = 0; i < destroyQueue_.size(); ++i)
-    if (GameObject* go = destroyQueue_[i].Get()) DestroyNow(go);
   destroyQueue_.clear();
-  if (listsDirty_) CompactLists();
+  if (listsDirty_) {
+    SweepDestroyed();
+    CompactLists();
+  }
   componentGraveyard_.clear();
   graveyard_.clear();
 }
 
+void World::DestroyComponentNow(Component* c) {
+  GameObject* go = c->gameObject();
+  auto& list = go->components_;
+  auto it = std::find_if(list.begin(), list.end(), [c](const auto& owned) { return owned.get() == c; });
+  if (it == list.end()) return;  // already gone (destroyed twice)
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    Deactivate(b);
+    if (b->awoken_ && !b->destroyed_) {
+      b->destroyed_ = true;
+      b->OnDestroy();
+    }
+    b->destroyed_ = true;
+    routines_.StopAllOf(b->id());
+  }
+  // OnDestroy may have added components: find it again before taking it out.
+  it = std::find_if(list.begin(), list.end(), [c](const auto& owned) { return owned.get() == c; });
+  componentGraveyard_.push_back(std::move(*it));
+  list.erase(it);
+  listsDirty_ = true;
+}
+
+bool World::IsStored(const GameObject* go) const {
+  return go->storageIndex_ < objects_.size() && objects_[go->storageIndex_].get() == go;
+}
+
 void World::DestroyNow(GameObject* root) {
+  // Already gone with an ancestor this frame (it sits in the graveyard until the frame ends).
+  if (!IsStored(root)) return;
   std::vector<GameObject*> subtree;
   CollectSubtree(root, subtree);
+  for (GameObject* go : subtree) go->destroyPending_ = true;  // later Destroy calls are no-ops
   // OnDisable for what was running, then OnDestroy for everything that woke.
   for (GameObject* go : subtree)
     for (auto& c : go->components_)
@@ -336,13 +375,14 @@ void World::DestroyNow(GameObject* root) {
         b->destroyed_ = true;
         b->OnDestroy();
       }
+  // Scheduled calls go in one sweep once the frame's destroys are done (SweepDestroyed).
   for (GameObject* go : subtree) {
     go->activeInHierarchy_ = false;
-    for (auto& c : go->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->destroyed_ = true;
-      routines_.StopAllOf(c->id());
-      scheduler_.CancelAll(c->id());
-    }
+    for (auto& c : go->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        b->destroyed_ = true;
+        routines_.StopAllOf(b->id());
+      }
   }
   Transform& t = root->transform_;
   if (t.parent_)
@@ -350,8 +390,8 @@ void World::DestroyNow(GameObject* root) {
   else
     RemoveRoot(root);
   for (GameObject* go : subtree) {
+    if (!IsStored(go)) continue;
     size_t index = go->storageIndex_;
-    if (index >= objects_.size() || objects_[index].get() != go) continue;
     graveyard_.push_back(std::move(objects_[index]));
     if (index != objects_.size() - 1) {
       objects_[index] = std::move(objects_.back());
@@ -360,6 +400,14 @@ void World::DestroyNow(GameObject* root) {
     objects_.pop_back();
   }
   listsDirty_ = true;
+}
+
+void World::SweepDestroyed() {
+  scheduler_.CancelWhere([](ObjectId owner) {
+    Object* o = ObjectRegistry::Resolve(owner);
+    auto* b = dynamic_cast<Behaviour*>(o);
+    return !o || (b && b->destroyed_);
+  });
 }
 
 void World::CompactLists() {
@@ -371,8 +419,17 @@ void World::CompactLists() {
 void World::AddRoot(GameObject* go) { roots_.push_back(go); }
 
 void World::RemoveRoot(GameObject* go) {
+  // From the back: teardown removes roots last to first, which makes each removal O(1).
+  auto it = std::find(roots_.rbegin(), roots_.rend(), go);
+  if (it != roots_.rend()) roots_.erase(std::next(it).base());
+}
+
+void World::SetRootIndex(GameObject* go, int index) {
   auto it = std::find(roots_.begin(), roots_.end(), go);
-  if (it != roots_.end()) roots_.erase(it);
+  if (it == roots_.end()) return;
+  roots_.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(roots_.size()));
+  roots_.insert(roots_.begin() + index, go);
 }
 
 int World::RootIndexOf(const GameObject* go) const {
@@ -403,6 +460,7 @@ GameObject* FindByTag(GameObject* go, std::string_view tag, std::vector<GameObje
 }  // namespace
 
 GameObject* World::FindImpl(std::string_view nameOrPath, bool includeInactive) const {
+  if (!nameOrPath.empty() && nameOrPath.front() == '/') nameOrPath.remove_prefix(1);  // "/A/B": from the root
   if (nameOrPath.empty()) return nullptr;
   size_t slash = nameOrPath.find('/');
   if (slash == std::string_view::npos) {
@@ -457,12 +515,19 @@ bool World::LoadSceneNow(const SceneRequest& request, std::string& error) {
 void World::UnloadScene() {
   for (auto& m : modules_) m.module->SceneUnloading(*this);
   std::vector<GameObject*> roots = roots_;
-  for (GameObject* r : roots)
-    if (!r->persistent_) DestroyNow(r);
-  destroyQueue_.clear();
-  CompactLists();
-  componentGraveyard_.clear();
-  graveyard_.clear();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+    if (!(*it)->persistent_) DestroyNow(*it);
+  SweepDestroyed();
+  // Inside a frame the per-callback loops may be part-way through: the lists are compacted
+  // and the dead freed when the frame ends, not under the loops' feet.
+  if (!inStep_) {
+    CompactLists();
+    componentGraveyard_.clear();
+    graveyard_.clear();
+  }
+  destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
+                                     [this](const Ref<GameObject>& r) { return !r || !IsStored(r.Get()); }),
+                      destroyQueue_.end());
   delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
                                         [](const DelayedDestroy& d) { return !d.object; }),
                          delayedDestroys_.end());

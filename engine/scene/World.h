@@ -66,7 +66,7 @@ class World {
 
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
-  void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+  void SetTimeScale(float scale) { time_.timeScale = scale >= 0 ? scale : 0; }  // NaN freezes too
   Random& random() { return random_; }
   Scheduler& scheduler() { return scheduler_; }
   RoutineRunner& routines() { return routines_; }
@@ -142,6 +142,7 @@ class World {
   void AddRoot(GameObject* go);
   void RemoveRoot(GameObject* go);
   int RootIndexOf(const GameObject* go) const;
+  void SetRootIndex(GameObject* go, int index);  // clamped; for Transform::SetSiblingIndex
 
  private:
   void Activate(Behaviour* b);
@@ -149,6 +150,10 @@ class World {
   void RunPendingStarts();
   void ProcessDestroys();
   void DestroyNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  // Cancels the scheduled calls of everything destroyed since the last sweep, in one pass.
+  void SweepDestroyed();
+  bool IsStored(const GameObject* go) const;  // false once destroyed (in the graveyard)
   void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) const;
   void CompactLists();
   GameObject* FindImpl(std::string_view nameOrPath, bool includeInactive) const;
@@ -193,7 +198,7 @@ class World {
 
   bool paused_ = false;
   bool quit_ = false;
-  World* previousCurrent_ = nullptr;
+  bool inStep_ = false;
 };
 
 }  // namespace engine

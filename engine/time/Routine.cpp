@@ -8,12 +8,25 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 namespace {
 
 // Coroutine frames come from per-size free lists, so a routine started in steady state
-// reuses a frame instead of calling the allocator.
+// reuses a frame instead of calling the allocator. Under AddressSanitizer frames go straight
+// to the heap, so a resumed or destroyed stale frame is reported instead of hidden by reuse.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+#else
+constexpr bool kPoolFrames = true;
+#endif
 constexpr std::size_t kBucket = 64;
 constexpr std::size_t kBuckets = 16;  // pooled up to 1 KiB; larger frames use the heap
 
@@ -40,7 +53,7 @@ RoutineRunner* gCurrent = nullptr;
 
 void* Routine::promise_type::operator new(std::size_t size) {
   std::size_t bucket = (size + kBucket - 1) / kBucket;
-  if (bucket == 0 || bucket > kBuckets) {
+  if (!kPoolFrames || bucket == 0 || bucket > kBuckets) {
     void* p = std::malloc(size);
     if (!p) throw std::bad_alloc();
     return p;
@@ -58,7 +71,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) {
   std::size_t bucket = (size + kBucket - 1) / kBucket;
-  if (bucket == 0 || bucket > kBuckets) {
+  if (!kPoolFrames || bucket == 0 || bucket > kBuckets) {
     std::free(p);
     return;
   }
@@ -69,6 +82,7 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) {
 
 void Routine::promise_type::unhandled_exception() {
   // A failing routine ends; the game carries on.
+  failed = true;
   try {
     throw;
   } catch (const std::exception& e) {
@@ -97,10 +111,10 @@ std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<> parent) n
 }
 
 void Seconds::await_suspend(std::coroutine_handle<> h) const {
-  RoutineRunner::Current()->SuspendCurrent(h, RoutineRunner::Wait::GameTime, seconds, nullptr);
+  RoutineRunner::Current()->SuspendCurrent(h, RoutineRunner::Wait::GameTime, ExactSeconds(seconds), nullptr);
 }
 void RealSeconds::await_suspend(std::coroutine_handle<> h) const {
-  RoutineRunner::Current()->SuspendCurrent(h, RoutineRunner::Wait::RealTime, seconds, nullptr);
+  RoutineRunner::Current()->SuspendCurrent(h, RoutineRunner::Wait::RealTime, ExactSeconds(seconds), nullptr);
 }
 void NextFrame::await_suspend(std::coroutine_handle<> h) const {
   RoutineRunner::Current()->SuspendCurrent(h, RoutineRunner::Wait::Frame, 0, nullptr);
@@ -138,6 +152,7 @@ RoutineHandle RoutineRunner::Start(Routine routine, Behaviour* owner) {
   s.root = routine.Release();
   s.leaf = s.root;
   s.owner = owner ? owner->id() : ObjectId{};
+  if (owner) ++owner->routineCount_;
   s.wait = Wait::None;
   s.condition = nullptr;
   s.active = true;
@@ -151,6 +166,7 @@ RoutineHandle RoutineRunner::Start(Routine routine, Behaviour* owner) {
 void RoutineRunner::SuspendCurrent(std::coroutine_handle<> leaf, Wait wait, double seconds,
                                    const std::function<bool()>* condition) {
   Slot& s = slots_[current_];
+  if (!(seconds > 0)) seconds = 0;  // negative or NaN: due at the next check
   s.leaf = leaf;
   s.wait = wait;
   s.condition = condition;
@@ -184,6 +200,9 @@ void RoutineRunner::Finish(uint32_t index) {
   s.generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
   --running_;
   free_.push_back(index);
+  if (auto* owner = dynamic_cast<Behaviour*>(ObjectRegistry::Resolve(s.owner)); owner && owner->routineCount_ > 0)
+    --owner->routineCount_;
+  s.owner = {};
   // Destroying the root destroys the children it awaits along with it.
   if (root) root.destroy();
 }
@@ -210,6 +229,7 @@ void RoutineRunner::Stop(RoutineHandle handle) {
 
 void RoutineRunner::StopAllOf(ObjectId owner) {
   if (owner.IsNull()) return;
+  if (auto* b = dynamic_cast<Behaviour*>(ObjectRegistry::Resolve(owner)); b && b->routineCount_ == 0) return;
   for (uint32_t i = 1; i < slots_.size(); ++i)
     if (slots_[i].active && slots_[i].owner == owner) Stop(RoutineHandle{i, slots_[i].generation});
 }

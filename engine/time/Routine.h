@@ -9,6 +9,7 @@
 // A routine runs at once up to its first wait. Waits: Seconds (game time, frozen at time
 // scale 0), RealSeconds (unaffected by the time scale), NextFrame, NextFixedStep, Until
 // (a condition checked once per frame), or another Routine (runs it to its end first).
+// An exception ends the routine (and every routine awaiting it) with an error line.
 // Frames come from a pool, so starting and running routines allocates nothing once warm.
 #include <coroutine>
 #include <cstddef>
@@ -35,14 +36,17 @@ class Routine {
  public:
   struct promise_type {
     std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
+    bool failed = false;                   // ended by an exception: the awaiting routine ends too
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     auto final_suspend() noexcept {
       struct Final {
         bool await_ready() noexcept { return false; }
         std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+          // A failed child does not hand control back: its parent stays suspended without a
+          // wait, and the runner ends the whole routine.
           auto next = h.promise().continuation;
-          return next ? next : std::noop_coroutine();
+          return next && !h.promise().failed ? next : std::noop_coroutine();
         }
         void await_resume() noexcept {}
       };
@@ -122,6 +126,7 @@ class RoutineRunner {
 
   RoutineHandle Start(Routine routine, Behaviour* owner);
   void Stop(RoutineHandle handle);
+  // Cheap for an owner with no routines (the common case when objects are deactivated).
   void StopAllOf(ObjectId owner);
   void StopAll();
   bool IsRunning(RoutineHandle handle) const;

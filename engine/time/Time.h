@@ -5,6 +5,11 @@
 
 namespace engine {
 
+// A duration given as float seconds, read as the decimal it was written as: 0.1f is
+// 0.10000000149 s, which would land just after the sixth 1/60 s frame instead of on it, and
+// a repeat interval would drift later with every repeat. Waits and delays go through this.
+double ExactSeconds(float seconds);
+
 struct TimeState {
   float deltaTime = 0.0f;          // game seconds this frame (fixedDeltaTime inside a fixed step)
   float unscaledDeltaTime = 0.0f;  // real seconds this frame
