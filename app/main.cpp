@@ -1,1 +1,21 @@
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::Options options;
+  std::string error;
+  if (!app::ParseCommandLine(args, options, error)) {
+    std::fprintf(stderr, "shopstack: %s\n%s", error.c_str(), app::Usage());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(app::Usage(), stdout);
+    return 0;
+  }
+  return app::Run(options);
+}

@@ -1,0 +1,171 @@
+#include "app/Runner.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "app/Script.h"
+#include "app/StateDump.h"
+#include "app/demo/DemoComponents.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/SqlitePreferenceStore.h"
+#include "engine/scene/World.h"
+#include "game/GameModule.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFrameSeconds = 1.0 / 60.0;  // the manual clock's frame in headless runs
+std::atomic<bool> gInterrupted{false};
+
+void OnInterrupt(int) { gInterrupted = true; }
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// --fresh never deletes a save: the old store (and its journal files) is moved aside.
+bool MoveStoreAside(const std::string& path, std::string& movedTo, std::string& error) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return true;
+  std::string base = path + ".before-fresh-" + Timestamp();
+  std::string target = base;
+  for (int n = 1; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+  fs::rename(path, target, ec);
+  if (ec) {
+    error = path + ": cannot move the old store aside for --fresh: " + ec.message();
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
+  }
+  movedTo = target;
+  return true;
+}
+
+}  // namespace
+
+std::string ResolveDataDir(const Options& options) {
+  if (!options.dataDir.empty()) return options.dataDir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/shopstack";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/shopstack";
+  return "shopstack-data";
+}
+
+std::string ContentRoot() {
+  if (const char* env = std::getenv("SHOPSTACK_CONTENT"); env && *env) return env;
+  return SHOPSTACK_CONTENT_DIR;
+}
+
+int Run(const Options& options) {
+  // ---- everything that can be wrong with the arguments is found before the game starts
+  std::string error;
+  ScriptVerbs verbs;
+  AddStandardVerbs(verbs);
+  std::vector<ScriptCommand> script;
+  if (!options.script.empty() && !LoadScript(options.script, verbs, script, error)) {
+    std::fprintf(stderr, "shopstack: %s\n", error.c_str());
+    return 2;
+  }
+
+  const std::string dataDir = ResolveDataDir(options);
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (!fs::is_directory(dataDir, ec)) {
+    std::fprintf(stderr, "shopstack: %s: cannot use as the data directory\n", dataDir.c_str());
+    return 2;
+  }
+  const std::string storePath = dataDir + "/prefs.sqlite3";
+  if (options.fresh) {
+    std::string movedTo;
+    if (!MoveStoreAside(storePath, movedTo, error)) {
+      std::fprintf(stderr, "shopstack: %s\n", error.c_str());
+      return 2;
+    }
+    if (!movedTo.empty()) engine::Log::Info("Fresh start: the previous store was kept as " + movedTo);
+  }
+  auto opened = engine::SqlitePreferenceStore::Open(storePath);
+
+  engine::ComponentRegistry registry;
+  engine::RegisterEngineComponents(registry);
+  game::RegisterGameComponents(registry);
+  RegisterDemoComponents(registry);
+
+  engine::WorldConfig config;
+  config.seed = options.seed;
+  engine::World world(config);
+  world.SetPrefs(opened.store.get());
+  world.SetTimeScale(static_cast<float>(options.speed));
+  // Input first: everything after it in the frame reads this frame's input.
+  auto* input = world.AddModule(std::make_unique<engine::Input>());
+  input->SetScreenSize(options.windowWidth, options.windowHeight);
+
+  engine::ContentLibrary content(ContentRoot(), registry);
+  world.SetSceneLoader(content.MakeSceneLoader());
+  engine::SceneRequest first;
+  if (options.scene.empty())
+    first.buildIndex = 0;
+  else
+    first.name = options.scene;
+  if (!world.LoadSceneNow(first, error)) {
+    std::fprintf(stderr, "shopstack: %s\n", error.c_str());
+    return 2;
+  }
+
+  const bool realClock = !options.headless;
+  if (realClock)
+    engine::Log::Info("The desktop window is not built yet: running the game without one on the real clock");
+  engine::Log::Info("Running scene " + world.sceneName() + " with seed " + std::to_string(options.seed) +
+                    (options.seconds ? " for " + std::to_string(*options.seconds) + " s" : std::string()));
+
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  ScriptPlayer player(verbs, std::move(script));
+  ScriptContext context{world};
+  double clock = 0.0;
+  auto start = std::chrono::steady_clock::now();
+  auto last = start;
+  const double limit = options.seconds ? *options.seconds : -1.0;
+  while (!gInterrupted && !world.quitRequested()) {
+    if (!player.RunDue(clock, context)) break;
+    if (limit >= 0 && clock + 1e-9 >= limit) break;
+    double dt = kFrameSeconds;
+    if (realClock) {
+      std::this_thread::sleep_until(last + std::chrono::duration<double>(kFrameSeconds));
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    // Paused applications do not advance (a phone in the background); real time still
+    // passes for the script.
+    if (!world.applicationPaused()) world.Step(dt);
+    clock += dt;
+  }
+
+  world.Quit();
+  opened.store->Save();
+  engine::Log::Info("Stopped after " + std::to_string(world.time().frameCount) + " frames, " +
+                    std::to_string(world.time().time) + " s of game time");
+  if (!options.dumpState.empty() && !WriteStateFile(options.dumpState, world, opened.store.get(), error)) {
+    std::fprintf(stderr, "shopstack: %s\n", error.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,128 @@
+// The shopstack executable as a user runs it: exit codes, one-line reasons, state dumps.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string err;
+};
+
+fs::path TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "shopstack-runner-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  return made ? fs::path(made) : fs::path();
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Result RunShopstack(const std::string& args, const fs::path& dir) {
+  fs::path err = dir / "stderr.txt";
+  std::string cmd = std::string(SHOPSTACK_BINARY) + " " + args + " 2>" + err.string() + " >/dev/null </dev/null";
+  int raw = std::system(cmd.c_str());
+  Result r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.err = ReadFile(err);
+  return r;
+}
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = TempDir(); }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(Runner, HeadlessRunDumpsEveryStoredPreference) {
+  fs::path data = dir_ / "data", dump = dir_ / "state.json";
+  Result r = RunShopstack("--headless --fresh --data-dir " + data.string() + " --seconds 5 --dump-state " + dump.string(), dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  nlohmann::json state = nlohmann::json::parse(ReadFile(dump));
+  // The sample scene's clock counts one a second into the store, from its Start on the
+  // first frame: ticks at 1 s + 1 frame, 2 s + 1 frame, ... so four in five seconds.
+  EXPECT_EQ(state["prefs"]["DemoTicks"], 4);
+  EXPECT_EQ(state["live"]["scene"], "Sample");
+  EXPECT_EQ(state["live"]["frames"], 300);
+  EXPECT_TRUE(fs::exists(data / "prefs.sqlite3"));
+
+  // A second run carries on from the save; --fresh keeps the old save beside the new one.
+  r = RunShopstack("--headless --data-dir " + data.string() + " --seconds 2 --dump-state " + dump.string(), dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(dump))["prefs"]["DemoTicks"], 5);
+  r = RunShopstack("--headless --fresh --data-dir " + data.string() + " --seconds 1.5 --dump-state " + dump.string(), dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(dump))["prefs"]["DemoTicks"], 1);
+  int keptAside = 0;
+  for (const auto& e : fs::directory_iterator(data))
+    if (e.path().filename().string().rfind("prefs.sqlite3.before-fresh-", 0) == 0 &&
+        e.path().string().find("-wal") == std::string::npos && e.path().string().find("-shm") == std::string::npos)
+      ++keptAside;
+  EXPECT_EQ(keptAside, 1);  // the first --fresh had nothing to keep
+}
+
+TEST_F(Runner, ScriptDrivesTheRunAndTheSameSeedGivesTheSameState) {
+  fs::path script = dir_ / "play.script";
+  std::ofstream(script) << "0.5 set-string Greeting hello\n1.25 speed 2\n3 quit\n";
+  std::string first, second;
+  for (std::string* out : {&first, &second}) {
+    fs::path data = dir_ / "data", dump = dir_ / "state.json";
+    fs::remove_all(data);
+    Result r = RunShopstack("--headless --data-dir " + data.string() + " --seed 7 --script " + script.string() +
+                                " --seconds 10 --dump-state " + dump.string(),
+                            dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    *out = ReadFile(dump);
+  }
+  nlohmann::json state = nlohmann::json::parse(first);
+  EXPECT_EQ(state["prefs"]["Greeting"], "hello");
+  // 1.25 s at speed 1 and 1.75 s at speed 2 of game time before quitting at 3 s.
+  EXPECT_NEAR(state["live"]["gameTime"].get<double>(), 1.25 + 1.75 * 2, 1e-6);
+  EXPECT_EQ(state["prefs"]["DemoTicks"], 4);
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(Runner, BadInputExitsWithStatusTwoAndOneLineNamingTheFile) {
+  fs::path badScript = dir_ / "bad.script";
+  std::ofstream(badScript) << "1 quit\n2 fly away\n";
+  fs::path badScene = dir_ / "bad.json";
+  std::ofstream(badScene) << "{\"name\": \"Bad\", \"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}";
+  struct Case {
+    std::string args;
+    std::string mentions;
+  };
+  const std::string data = " --headless --data-dir " + (dir_ / "data").string();
+  const Case cases[] = {
+      {"--scene missing.json" + data, "missing.json"},
+      {"--scene NoSuchScene" + data, "NoSuchScene"},
+      {"--scene " + badScene.string() + data, badScene.string()},
+      {"--script " + badScript.string() + data, badScript.string() + ":2: unknown command 'fly'"},
+      {"--script " + (dir_ / "none.script").string() + data, "none.script"},
+      {"--seconds soon" + data, "--seconds"},
+      {"--what" + data, "unknown option '--what'"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunShopstack(c.args, dir_);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << "\n" << r.err;
+    std::string firstLine = r.err.substr(0, r.err.find('\n'));
+    EXPECT_NE(firstLine.find(c.mentions), std::string::npos) << "the reason is on the first line: " << r.err;
+  }
+}
+
+}  // namespace
