@@ -1,0 +1,27 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+void Collider::Reflect(Reflector& r) {
+  r.Field("shape", shape);
+  r.Field("size", size);
+  r.Field("center", center);
+  r.Field("radius", radius);
+  r.Field("isTrigger", isTrigger);
+}
+
+bool Collider::CompareTag(std::string_view tag) const { return gameObject() && gameObject()->CompareTag(tag); }
+
+void Collider::OnEnable() {
+  if (World* w = world())
+    if (PhysicsWorld* physics = w->GetModule<PhysicsWorld>()) physics->AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+  if (rt_.physics) rt_.physics->RemoveCollider(*this);
+}
+
+}  // namespace engine
