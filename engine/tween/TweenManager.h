@@ -258,6 +258,7 @@ class TweenManager {
   int Kill(ObjectId target, bool complete = false);
   bool IsTweening(const Object* target) const;
   bool IsTweening(ObjectId target) const;
+  // Every tween, sequence and delayed call, with callbacks (Clear() is the silent one).
   void KillAll(bool complete = false);
 
   // ---- settings and figures -------------------------------------------------------------

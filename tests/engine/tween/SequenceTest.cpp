@@ -84,18 +84,23 @@ TEST_F(SequenceTest, RestartLoopsRewindAndFireCallbacksEachLoop) {
   Sequence seq = tw.Sequence();
   seq.Append(Linear(tw.Move(transform, {1, 0, 0}, 0.5f)).OnComplete([&] { ++childCompletes; }))
       .AppendCallback([&] { ++callbacks; })
+      .Append(Linear(tw.Move(transform, {2, 0, 0}, 0.25f)))
       .SetLoops(2)
       .OnComplete([&] { ++completes; });
-  // The first loop ended this frame and the second began: the move is back at its start.
-  Expect({{0.5, {0, 0, 0}}});
+  Expect({{0.5, {1, 0, 0}}});
   EXPECT_EQ(callbacks, 1);
   EXPECT_EQ(childCompletes, 1);
-  Expect({{0.75, {0.5f, 0, 0}}});
+  // The first loop ended this frame and the second began: both moves are back at their
+  // starts, the later one undone first, so the transform is where the first move began...
+  Expect({{0.75, {0, 0, 0}}});
   EXPECT_EQ(callbacks, 1);
-  Expect({{1.0, {1, 0, 0}}, {1.5, {1, 0, 0}}});
+  // ...and the later move, not yet due, does not put it back to where it would start.
+  Expect({{1.0, {0.5f, 0, 0}}});
+  Expect({{1.25, {1, 0, 0}}, {1.5, {2, 0, 0}}});
   EXPECT_EQ(callbacks, 2);
   EXPECT_EQ(childCompletes, 2);
   EXPECT_EQ(completes, 1);
+  EXPECT_FALSE(seq.IsActive());
 }
 
 TEST_F(SequenceTest, YoyoLoopsPlayTheTimelineBackwards) {
