@@ -1,0 +1,54 @@
+#pragma once
+// Inside the navigation module: the Detour objects and the per-agent crowd logic. Only
+// the module's own sources include this (it pulls in the Detour headers).
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/Navigation.h"
+
+namespace engine {
+
+struct Navigation::Impl {
+  std::string cacheDir;
+  NavBuildSettings build;
+  NavCrowdSettings crowdSettings;
+  BuildInfo info;
+
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtCrowd* crowd = nullptr;
+  dtQueryFilter filter;
+
+  std::vector<Ref<NavMeshAgent>> attached;  // every enabled agent, placed or not
+  std::vector<uint8_t> walkingBySlot;       // per crowd index: moving along a path this step
+  int placed = 0;
+
+  ~Impl() { FreeMesh(); }
+  void FreeMesh();
+  // Takes tile data (copied into Detour's allocator) and makes mesh, query and crowd.
+  bool Install(const std::vector<uint8_t>& data, std::string& error);
+
+  // ---- agents (NavCrowd.cpp) -------------------------------------------------------
+  bool Snap(const glm::vec3& p, const float halfExtents[3], dtPolyRef& ref, float out[3]) const;
+  // Widening searches: a destination far off the mesh still finds its nearest point.
+  bool SnapFar(const glm::vec3& p, dtPolyRef& ref, float out[3]) const;
+  bool Place(NavMeshAgent& a);
+  void Unplace(NavMeshAgent& a);
+  void ClearPathState(NavMeshAgent& a);
+  void SyncParams(NavMeshAgent& a, bool force);
+  void IssueRequest(NavMeshAgent& a);
+  void Teleport(NavMeshAgent& a, dtPolyRef ref, const float pos[3]);
+  bool RequestDestination(NavMeshAgent& a, const glm::vec3& target);
+  bool Warp(NavMeshAgent& a, const glm::vec3& position);
+  void Step(float dt);
+  void Settle(NavMeshAgent& a, float dt);
+  void StepAside(NavMeshAgent& a, float dt);
+  void WriteTransform(NavMeshAgent& a, float dt);
+};
+
+}  // namespace engine
