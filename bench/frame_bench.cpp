@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/scene/World.h"
+#include "engine/tween/TweenManager.h"
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
@@ -102,8 +103,12 @@ class Busy : public Behaviour {
       co_await NextFrame{};
       co_await RealSeconds{0.05f};
       ++steps;
-      // Restarting a once-call each round is what stations do all the time.
+      // Restarting a once-call and a short hop each round is what stations do all the time.
       Invoke("Once", 0.03f, [this] { ++ticks; });
+      world()->tweens().Jump(transform(), transform()->position() + glm::vec3(0.1f, 0, 0), 2.0f, 1, 0.1f)
+          .SetEase(Ease::InOutBack)
+          .OnComplete([this] { ++ticks; });
+      world()->tweens().DelayedCall(0.02f, [this] { ++ticks; }, true);
     }
   }
   Routine Fixed() {
@@ -156,7 +161,7 @@ void PrintSummary() {
   constexpr int kCounted = 1200;
   for (int i = 0; i < kCounted; ++i) busy->Step(kFrame);
   uint64_t allocations = gAllocations.load() - before;
-  std::printf("steady state, 200 behaviours with routines and scheduled calls: %llu allocations in %d frames (%.3f per frame)\n",
+  std::printf("steady state, 200 behaviours with routines, scheduled calls, tweens and delayed calls: %llu allocations in %d frames (%.3f per frame)\n",
               static_cast<unsigned long long>(allocations), kCounted, static_cast<double>(allocations) / kCounted);
 }
 

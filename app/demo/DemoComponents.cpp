@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
+#include "engine/tween/TweenManager.h"
 
 namespace app {
 
@@ -26,19 +27,14 @@ void DemoPatrol::Start() {
 }
 
 engine::Routine DemoPatrol::Walk() {
+  engine::TweenManager& tweens = world()->tweens();
   bool out = true;
   while (true) {
-    glm::vec3 from = transform()->position();
     glm::vec3 to = out ? home_ + offset : home_;
-    // Moved by hand here; the tween library takes over these legs once it lands.
-    for (float t = 0; t < duration;) {
-      co_await engine::NextFrame{};
-      t += world()->time().deltaTime;
-      float k = t >= duration ? 1.0f : t / duration;
-      glm::vec3 p = from + (to - from) * k;
-      if (jumpPower > 0) p.y += jumpPower * 4.0f * k * (1.0f - k);
-      transform()->SetPosition(p);
-    }
+    engine::TweenHandle leg =
+        jumpPower > 0 ? engine::TweenHandle(tweens.Jump(transform(), to, jumpPower, 1, duration).SetEase(engine::Ease::InOutBack))
+                      : engine::TweenHandle(tweens.Move(transform(), to, duration).SetEase(engine::Ease::InOutSine));
+    co_await engine::Until{[&tweens, leg] { return !tweens.IsActive(leg); }};
     ++legs_;
     engine::Log::Info(gameObject()->name() + " reached " + (out ? "the far end" : "home"));
     out = !out;

@@ -59,8 +59,10 @@ std::string KeyName(Key key) {
     return std::string(1, static_cast<char>('A' + code - kFirstLetter));
   if (code >= kFirstDigit && code < kFirstDigit + 9) return std::string(1, static_cast<char>('1' + code - kFirstDigit));
   if (code == kFirstDigit + 9) return "0";
-  if (code >= kFirstFunction && code < kFirstFunction + 12) return "F" + std::to_string(code - kFirstFunction + 1);
-  return "Key" + std::to_string(code);
+  // Appended rather than "F" + to_string(...): GCC 12 warns falsely (-Wrestrict) on the latter.
+  std::string name = code >= kFirstFunction && code < kFirstFunction + 12 ? "F" : "Key";
+  name += std::to_string(name == "F" ? code - kFirstFunction + 1 : code);
+  return name;
 }
 
 }  // namespace engine
