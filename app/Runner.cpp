@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/FrontEnd.h"
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "app/demo/DemoComponents.h"
@@ -58,7 +59,15 @@ bool MoveStoreAside(const std::string& path, std::string& movedTo, std::string& 
   return true;
 }
 
+FrontEndFactory& Factory() {
+  static FrontEndFactory factory;
+  return factory;
+}
+
 }  // namespace
+
+void SetFrontEndFactory(FrontEndFactory factory) { Factory() = std::move(factory); }
+const FrontEndFactory& GetFrontEndFactory() { return Factory(); }
 
 std::string ResolveDataDir(const Options& options) {
   if (!options.dataDir.empty()) return options.dataDir;
@@ -127,9 +136,21 @@ int Run(const Options& options) {
     return 2;
   }
 
-  const bool realClock = !options.headless;
-  if (realClock)
-    engine::Log::Info("The desktop window is not built yet: running the game without one on the real clock");
+  std::unique_ptr<FrontEnd> frontEnd;
+  if (!options.headless) {
+    if (!Factory()) {
+      engine::Log::Info("This build has no window: running the game without one on the real clock");
+    } else {
+      frontEnd = Factory()();
+      if (!frontEnd->Open(options, world, error)) {
+        std::fprintf(stderr, "shopstack: %s\n", error.c_str());
+        return 2;
+      }
+    }
+  }
+  // Screenshots are taken at a game time, so they run on the manual clock like headless
+  // runs: the same command gives the same picture.
+  const bool realClock = !options.headless && options.screenshot.empty();
   engine::Log::Info("Running scene " + world.sceneName() + " with seed " + std::to_string(options.seed) +
                     (options.seconds ? " for " + std::to_string(*options.seconds) + " s" : std::string()));
 
@@ -138,15 +159,16 @@ int Run(const Options& options) {
   ScriptPlayer player(verbs, std::move(script));
   ScriptContext context{world};
   double clock = 0.0;
-  auto start = std::chrono::steady_clock::now();
-  auto last = start;
+  auto last = std::chrono::steady_clock::now();
   const double limit = options.seconds ? *options.seconds : -1.0;
   while (!gInterrupted && !world.quitRequested()) {
+    if (frontEnd && (!frontEnd->PumpEvents(world) || frontEnd->Done())) break;
     if (!player.RunDue(clock, context)) break;
     if (limit >= 0 && clock + 1e-9 >= limit) break;
     double dt = kFrameSeconds;
     if (realClock) {
-      std::this_thread::sleep_until(last + std::chrono::duration<double>(kFrameSeconds));
+      // Without a window (vsync paces a window) the loop sleeps to the frame rate.
+      if (!frontEnd) std::this_thread::sleep_until(last + std::chrono::duration<double>(kFrameSeconds));
       auto now = std::chrono::steady_clock::now();
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
@@ -157,6 +179,7 @@ int Run(const Options& options) {
     clock += dt;
   }
 
+  if (frontEnd) frontEnd->Close(world);
   world.Quit();
   opened.store->Save();
   engine::Log::Info("Stopped after " + std::to_string(world.time().frameCount) + " frames, " +
