@@ -18,8 +18,11 @@ struct PhysicsWorld::Impl final : b2ContactFilter {
 
   // ---- sync (PhysicsWorld.cpp) --------------------------------------------------------------
   void Bootstrap(GameObject& go);
-  void SyncAll();
-  void SyncRigidbody(Rigidbody& rb);
+  // stepDt > 0: before a step of that length, bodies are moved there by velocity (cheaper
+  // for Box2D's bounds tree than teleporting); 0: outside a step (queries), they are put
+  // in place at once.
+  void SyncAll(float stepDt);
+  void SyncRigidbody(Rigidbody& rb, float stepDt);
   void ApplyMass(Rigidbody& rb);
   void SyncCollider(Collider& c);
   bool ComputeShape(Collider& c, const Rigidbody* owner, physics_detail::ShapeKey& key);

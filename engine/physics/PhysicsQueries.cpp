@@ -51,7 +51,7 @@ size_t PhysicsWorld::OverlapCircle(const glm::vec3& center, float radius, std::v
                                    bool includeTriggers) {
   out.clear();
   if (!std::isfinite(center.x) || !std::isfinite(center.z) || !std::isfinite(radius) || radius < 0.0f) return 0;
-  impl_->SyncAll();  // see this frame's poses and newly enabled colliders
+  impl_->SyncAll(0.0f);  // see this frame's poses and newly enabled colliders
   b2CircleShape circle;
   circle.m_p.Set(center.x, center.z);
   circle.m_radius = std::max(radius, 1.0e-4f);

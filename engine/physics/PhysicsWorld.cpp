@@ -23,6 +23,10 @@ constexpr float kKinematicMass = 1.0e6f;
 // Shapes thinner than this (an object scaled down to nothing while it pops in) get no
 // fixture until they grow again.
 constexpr float kMinExtent = 1.0e-3f;
+// Moves larger than these in one step are teleports (a spawn, a restored position): Box2D
+// limits how far a body travels by velocity in one step (2 units, a quarter turn).
+constexpr float kMaxFollowDistance = 1.0f;
+constexpr float kMaxFollowTurn = 0.25f * b2_pi;
 
 Pose2 PoseOf(const glm::mat4& m) {
   // Box2D's angle turns +x towards +z, which is where the object's right vector points.
@@ -32,6 +36,10 @@ Pose2 PoseOf(const glm::mat4& m) {
 Pose2 PoseOf(const Transform& t) { return PoseOf(t.localToWorldMatrix()); }
 
 bool Finite(float v) { return std::isfinite(v); }
+
+// The shortest turn from `from` to `to`, in (-pi, pi]. Box2D lets a body's angle run on
+// past a full turn.
+float TurnBetween(float from, float to) { return std::remainder(to - from, 2.0f * b2_pi); }
 
 }  // namespace
 
@@ -71,7 +79,7 @@ void PhysicsWorld::FixedStep(World& world, float dt) {
     m.bootstrapped = true;
     for (GameObject* root : world.roots()) m.Bootstrap(*root);
   }
-  m.SyncAll();
+  m.SyncAll(dt);
   m.world.Step(dt, kVelocityIterations, kPositionIterations);
   m.WriteBack();
   ++m.steps;
@@ -177,15 +185,15 @@ Rigidbody* PhysicsWorld::Impl::FindOwner(const Collider& c) const {
 
 // ---- sync: objects to bodies -------------------------------------------------------------
 
-void PhysicsWorld::Impl::SyncAll() {
+void PhysicsWorld::Impl::SyncAll(float stepDt) {
   // Bodies first: colliders hang their fixtures on them.
-  for (Rigidbody* rb : bodies) SyncRigidbody(*rb);
+  for (Rigidbody* rb : bodies) SyncRigidbody(*rb, stepDt);
   for (Collider* c : colliders) SyncCollider(*c);
   for (Rigidbody* rb : bodies)
     if (rb->rt_.massDirty) ApplyMass(*rb);
 }
 
-void PhysicsWorld::Impl::SyncRigidbody(Rigidbody& rb) {
+void PhysicsWorld::Impl::SyncRigidbody(Rigidbody& rb, float stepDt) {
   auto& rt = rb.rt_;
   const Pose2 pose = PoseOf(*rb.transform());
   const bool kinematic = rb.isKinematic;
@@ -219,18 +227,38 @@ void PhysicsWorld::Impl::SyncRigidbody(Rigidbody& rb) {
   }
   if (kinematic) {
     // Compared with the body itself: a dynamic body bumping into it may have nudged it.
+    // Within a step it is sent there by velocity, so Box2D's bounds tree sees the motion
+    // coming (fewer re-insertions) and bodies it meets feel it moving.
     const b2Vec2 p = body->GetPosition();
-    if (p.x != pose.x || p.y != pose.z || body->GetAngle() != pose.angle)
-      body->SetTransform(b2Vec2(pose.x, pose.z), pose.angle);
-    body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    const float dx = pose.x - p.x, dz = pose.z - p.y;
+    const float turn = TurnBetween(body->GetAngle(), pose.angle);
+    if (stepDt > 0.0f && dx * dx + dz * dz <= kMaxFollowDistance * kMaxFollowDistance &&
+        std::abs(turn) <= kMaxFollowTurn) {
+      body->SetLinearVelocity(b2Vec2(dx / stepDt, dz / stepDt));
+      body->SetAngularVelocity(turn / stepDt);
+    } else {
+      if (dx != 0.0f || dz != 0.0f || turn != 0.0f) body->SetTransform(b2Vec2(pose.x, pose.z), pose.angle);
+      body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+      body->SetAngularVelocity(0.0f);
+    }
     rt.lastPose = pose;
     return;
   }
   // A dynamic body moves by itself; only a transform changed by someone else moves it.
-  if (pose.x != rt.lastPose.x || pose.z != rt.lastPose.z)
+  // Turns come from the object; within a step they go by angular velocity (the rotation
+  // is fixed, so contacts never change it).
+  if (pose.x != rt.lastPose.x || pose.z != rt.lastPose.z) {
     body->SetTransform(b2Vec2(pose.x, pose.z), pose.angle);
-  else if (pose.angle != rt.lastPose.angle)
-    body->SetTransform(body->GetPosition(), pose.angle);
+    body->SetAngularVelocity(0.0f);
+  } else {
+    const float turn = TurnBetween(body->GetAngle(), pose.angle);
+    if (stepDt > 0.0f && std::abs(turn) <= kMaxFollowTurn) {
+      body->SetAngularVelocity(turn / stepDt);
+    } else {
+      if (turn != 0.0f) body->SetTransform(body->GetPosition(), pose.angle);
+      body->SetAngularVelocity(0.0f);
+    }
+  }
   rt.lastPose = pose;
 }
 

@@ -174,3 +174,29 @@ TEST_F(Bodies, ChildColliderRidesOnItsRigidbodyAndBothObjectsHear) {
   EXPECT_EQ(Count("Ahead", "Exit", "Sensor"), 1u);
   EXPECT_EQ(Count("Player", "Exit", "Ahead"), 1u);
 }
+
+TEST_F(Bodies, ZoneCarriedByKinematicTruckMeetsKinematicWalkersWithoutPushingThem) {
+  // Traffic: a truck on its path carries a trigger zone ahead of it; a car stands in the
+  // way. Both are kinematic: neither pushes the other, and the zone still reports.
+  GameObject* truck = Object("Truck", "Truck", {-6, 0, 0});
+  truck->AddComponent<Rigidbody>()->isKinematic = true;
+  Box(truck, {2, 1, 4}, false);
+  truck->AddComponent<Mover>()->perStep = {0.1f, 0, 0};
+  Listen(truck);
+  GameObject* ahead = Object("AheadZone", "TruckAhead", {-3, 0, 0}, truck->transform());
+  Box(ahead, {2, 1, 2}, true);
+  Listen(ahead);
+  GameObject* car = Object("Car", "Car", {0.05f, 0, 0});
+  car->AddComponent<Rigidbody>()->isKinematic = true;
+  Box(car, {2, 1, 2}, false);
+  Listen(car);
+
+  Step(100);  // the truck drives 10 units, through the car
+  EXPECT_NEAR(truck->transform()->position().x, 4.0f, 1e-4);
+  EXPECT_EQ(car->transform()->position(), glm::vec3(0.05f, 0, 0));
+  EXPECT_EQ(Count("Car", "Enter", "AheadZone"), 1u);
+  EXPECT_EQ(Count("Car", "Exit", "AheadZone"), 1u);
+  EXPECT_EQ(Count("AheadZone", "Enter", "Car"), 1u);
+  EXPECT_EQ(Count("Truck", "Enter", "Car"), 1u) << "the carrier hears what its zone meets";
+  EXPECT_EQ(Count("Car", "Enter", "Truck"), 0u) << "two solid bodies are no trigger pair";
+}

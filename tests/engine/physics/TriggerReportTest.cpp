@@ -69,12 +69,18 @@ TEST_F(TriggerReports, BodyDrivenThroughZoneEntersOnceStaysEveryOverlappingStepA
 }
 
 TEST_F(TriggerReports, BodiesEnteringInOneStepAreReportedInCreationOrder) {
-  // Created in a scattered order along the zone, so neither position nor Box2D's contact
-  // order matches creation order. The zone comes last, so every pair's body side is the
-  // earlier one and hears first.
+  // Scattered along the zone, and the first two switched off and on again before the
+  // first step (which reshuffles Box2D's own order of bodies and contacts), so neither
+  // position nor Box2D's order matches creation order. The zone comes last, so every
+  // pair's body side is the earlier one and hears first.
   const std::vector<std::pair<std::string, float>> bodies = {{"B0", 4.0f}, {"B1", -6.0f}, {"B2", 0.0f}, {"B3", 7.5f}};
-  for (const auto& [name, z] : bodies) Walker(name, {-2.05f, 0, z}, {5, 0, 0});
+  std::vector<GameObject*> made;
+  for (const auto& [name, z] : bodies) made.push_back(Walker(name, {-2.05f, 0, z}, {5, 0, 0}));
   Zone("Lane", {0, 0, 0}, {2, 1, 20});
+  for (GameObject* go : {made[0], made[1]}) {
+    go->SetActive(false);
+    go->SetActive(true);
+  }
 
   Step(12);
   ASSERT_FALSE(log.empty());
