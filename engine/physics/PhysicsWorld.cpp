@@ -36,6 +36,7 @@ Pose2 PoseOf(const glm::mat4& m) {
 Pose2 PoseOf(const Transform& t) { return PoseOf(t.localToWorldMatrix()); }
 
 bool Finite(float v) { return std::isfinite(v); }
+bool Finite(const Pose2& p) { return Finite(p.x) && Finite(p.z) && Finite(p.angle); }
 
 // The shortest turn from `from` to `to`, in (-pi, pi]. Box2D lets a body's angle run on
 // past a full turn.
@@ -197,6 +198,19 @@ void PhysicsWorld::Impl::SyncRigidbody(Rigidbody& rb, float stepDt) {
   auto& rt = rb.rt_;
   const Pose2 pose = PoseOf(*rb.transform());
   const bool kinematic = rb.isKinematic;
+  if (!Finite(pose)) {
+    // A broken transform (a division by zero upstream) must not reach Box2D: the body
+    // waits where it was until its object is somewhere again.
+    if (!rt.reportedBadMotion) {
+      rt.reportedBadMotion = true;
+      Log::Error("Rigidbody on " + rb.gameObject()->Path() + ": its object's position is not finite; the body waits");
+    }
+    if (rt.body) {
+      rt.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+      rt.body->SetAngularVelocity(0.0f);
+    }
+    return;
+  }
   if (!rt.body) {
     b2BodyDef def;
     def.type = b2_dynamicBody;  // kinematic ones too: Box2D reports static sensors only to dynamic bodies
@@ -299,11 +313,18 @@ bool PhysicsWorld::Impl::ComputeShape(Collider& c, const Rigidbody* owner, Shape
     }
     return false;
   }
-  c.rt_.reportedBad = false;
 
   const glm::mat4& m = c.transform()->localToWorldMatrix();
   const float sx = glm::length(glm::vec3(m[0]));
   const float sz = glm::length(glm::vec3(m[2]));
+  if (!Finite(sx) || !Finite(sz) || !Finite(PoseOf(m))) {
+    if (!c.rt_.reportedBad) {
+      c.rt_.reportedBad = true;
+      Log::Error("Collider on " + c.gameObject()->Path() + ": its object's transform is not finite; the collider is ignored");
+    }
+    return false;
+  }
+  c.rt_.reportedBad = false;  // fixed: a later fault is reported again
   key.shape = c.shape;
   key.trigger = c.isTrigger;
   key.halfX = box ? 0.5f * c.size.x * sx : 0.0f;
@@ -366,6 +387,7 @@ void PhysicsWorld::Impl::SyncCollider(Collider& c) {
   if (rt.owner) {
     DropStaticBody(c);
     body = rt.owner->rt_.body;
+    if (!body) return;  // the rigidbody is waiting for a finite pose
   } else {
     const Pose2 pose = PoseOf(*c.transform());
     if (!rt.staticBody) {

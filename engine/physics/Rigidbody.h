@@ -47,6 +47,7 @@ class Rigidbody final : public Behaviour {
     bool appliedKinematic = false;  // the kind the body was last set up as
     bool massDirty = true;          // fixtures changed: mass is set again before the step
     bool reportedBadMass = false;
+    bool reportedBadMotion = false;  // a non-finite pose or velocity, logged once
     // Where the body was last written to the object (or read from it), so a transform
     // moved by someone else is noticed and the body teleported.
     physics_detail::Pose2 lastPose;

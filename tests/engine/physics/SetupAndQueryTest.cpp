@@ -1,5 +1,6 @@
 // Content-facing side of the physics components (registry, reflected fields, bad values),
 // overlap queries, and components that woke before the module existed.
+#include <cmath>
 #include <map>
 
 #include "PhysicsTestKit.h"
@@ -163,4 +164,30 @@ TEST(PhysicsModule, ComponentsWokenBeforeTheModuleWasAddedJoinAtTheFirstStep) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].kind, "Enter");
   EXPECT_EQ(log[0].other, "Body");
+}
+
+TEST_F(Setup, NonFinitePosesAndVelocitiesNeverReachTheSimulation) {
+  LogCapture capture;
+  const float nan = std::nanf("");
+  GameObject* body = Walker("Body", {1, 0, 1}, {0, 0, 0});
+  GameObject* zone = Zone("Zone", {0, 0, 0}, {4, 1, 4});
+  GameObject* lost = Walker("Lost", {0, 0, 0}, {0, 0, 0});
+  Step();
+  ASSERT_EQ(Count("Zone", "Enter", "Body"), 1u);
+
+  body->GetComponent<Driver>()->velocity = {nan, 0, 1};  // refused every step, logged once
+  lost->transform()->SetPosition({nan, 0, 0});           // the body waits where it was
+  zone->transform()->SetPosition({0, 0, nan});           // the zone is ignored until it is back
+  Step(5);
+  EXPECT_EQ(body->transform()->position(), glm::vec3(1, 0, 1));
+  EXPECT_EQ(capture.Count("Rigidbody on Body: velocity"), 1u);
+  EXPECT_EQ(capture.Count("Rigidbody on Lost"), 1u);
+  EXPECT_EQ(capture.Count("Collider on Zone"), 1u);
+  EXPECT_EQ(Count("Zone", "Exit", "Body"), 1u);
+
+  zone->transform()->SetPosition({0, 0, 0});
+  lost->transform()->SetPosition({0.5f, 0, 0});
+  Step();
+  EXPECT_EQ(Count("Zone", "Enter", "Body"), 2u);
+  EXPECT_EQ(Count("Zone", "Enter", "Lost"), 2u);
 }
