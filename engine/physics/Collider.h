@@ -88,7 +88,7 @@ class Collider final : public Behaviour {
     b2Body* staticBody = nullptr;     // own body while static
     b2Fixture* fixture = nullptr;
     physics_detail::ShapeKey built;
-    physics_detail::Pose2 staticPose;
+    glm::vec4 staticProbe{0.0f};  // the static body's pose as read from the object's matrix
 
     Runtime() = default;
     Runtime(const Runtime&) {}

@@ -317,7 +317,7 @@ bool PhysicsWorld::Impl::ComputeShape(Collider& c, const Rigidbody* owner, Shape
   const glm::mat4& m = c.transform()->localToWorldMatrix();
   const float sx = glm::length(glm::vec3(m[0]));
   const float sz = glm::length(glm::vec3(m[2]));
-  if (!Finite(sx) || !Finite(sz) || !Finite(PoseOf(m))) {
+  if (!Finite(sx) || !Finite(sz) || !Finite(m[3].x) || !Finite(m[3].z)) {
     if (!c.rt_.reportedBad) {
       c.rt_.reportedBad = true;
       Log::Error("Collider on " + c.gameObject()->Path() + ": its object's transform is not finite; the collider is ignored");
@@ -389,17 +389,22 @@ void PhysicsWorld::Impl::SyncCollider(Collider& c) {
     body = rt.owner->rt_.body;
     if (!body) return;  // the rigidbody is waiting for a finite pose
   } else {
-    const Pose2 pose = PoseOf(*c.transform());
+    // Most static colliders never move: the matrix entries the pose comes from are
+    // compared first, and the angle is worked out only when they changed.
+    const glm::mat4& m = c.transform()->localToWorldMatrix();
+    const glm::vec4 probe(m[3].x, m[3].z, m[0].x, m[0].z);
     if (!rt.staticBody) {
+      const Pose2 pose = PoseOf(m);
       b2BodyDef def;
       def.type = b2_staticBody;
       def.position.Set(pose.x, pose.z);
       def.angle = pose.angle;
       rt.staticBody = world.CreateBody(&def);
-      rt.staticPose = pose;
-    } else if (pose != rt.staticPose) {
+      rt.staticProbe = probe;
+    } else if (probe != rt.staticProbe) {
+      const Pose2 pose = PoseOf(m);
       rt.staticBody->SetTransform(b2Vec2(pose.x, pose.z), pose.angle);
-      rt.staticPose = pose;
+      rt.staticProbe = probe;
     }
     body = rt.staticBody;
   }
