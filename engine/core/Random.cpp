@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <cmath>
+
 namespace engine {
 
 // PCG32 (O'Neill): small state, good statistics, trivially reproducible.
@@ -30,8 +32,11 @@ float Random::Range(float min, float max) {
     min = max;
     max = t;
   }
-  float v = min + (max - min) * Value();
-  return v > max ? max : v;
+  float t = Value();
+  float span = max - min;
+  // A span too wide for a float (-FLT_MAX..FLT_MAX) is blended instead: inf * 0 is NaN.
+  float v = std::isfinite(span) ? min + span * t : min * (1.0f - t) + max * t;
+  return v > max ? max : v < min ? min : v;
 }
 
 int Random::Range(int min, int max) {
