@@ -24,7 +24,9 @@ const Animator::Param* Animator::FindParam(std::string_view name) const {
 void Animator::Set(std::string_view name, Kind kind, float value) {
   Param* p = FindParam(name);
   if (!p) {
-    params_.push_back(Param{std::string(name), kind, 0.0f});
+    params_.push_back(Param{std::string(name), kind, value});
+    // A parameter never set reads as false / 0: setting it to that changes nothing seen.
+    if (value == 0.0f) return;
     p = &params_.back();
   } else if (p->kind == kind && p->value == value) {
     return;
