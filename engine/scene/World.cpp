@@ -543,6 +543,7 @@ void World::SetApplicationPaused(bool paused) {
     Behaviour* b = all_[i];
     if (b && !b->destroyed_ && b->gameObject()->activeInHierarchy_) b->OnApplicationPause(paused);
   }
+  for (auto& m : modules_) m.module->ApplicationPaused(*this, paused);
 }
 
 void World::Quit() {

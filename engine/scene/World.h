@@ -30,6 +30,7 @@ class WorldModule {
   virtual void EndFrame(World&) {}                  // phase 6, last: drawing
   virtual void SceneUnloading(World&) {}            // before a scene's objects are destroyed
   virtual void SceneLoaded(World&) {}               // after a scene's objects woke (navmesh build)
+  virtual void ApplicationPaused(World&, bool /*paused*/) {}  // after the behaviours' OnApplicationPause
 };
 
 struct WorldConfig {
