@@ -17,6 +17,8 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/scene/World.h"
 #include "game/GameModule.h"
@@ -123,6 +125,10 @@ int Run(const Options& options) {
   // Input first: everything after it in the frame reads this frame's input.
   auto* input = world.AddModule(std::make_unique<engine::Input>());
   input->SetScreenSize(options.windowWidth, options.windowHeight);
+  // In each fixed step agents move first, then physics carries their bodies and reports
+  // the zones they reached.
+  world.AddModule(std::make_unique<engine::Navigation>(dataDir + "/navcache"));
+  world.AddModule(std::make_unique<engine::PhysicsWorld>());
 
   engine::ContentLibrary content(ContentRoot(), registry);
   world.SetSceneLoader(content.MakeSceneLoader());
