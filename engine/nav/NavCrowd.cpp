@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavImpl.h"
@@ -20,6 +21,18 @@ constexpr float kMovingSpeed = 0.05f;
 // Transform moves smaller than this (m) are the agent's own rounding, not a teleport.
 constexpr float kMovedBySomeoneElse = 1e-3f;
 constexpr float kSeparationWeight = 1.0f;
+// How far (m) an arrived agent may be pushed before it walks back to its spot, and how
+// many fixed steps after its last push it waits for the way to clear.
+constexpr float kPushedOffSpot = 0.5f;
+// A walker moving slower than this share of the speed it asks for, for this many fixed
+// steps, is stuck.
+constexpr float kStuckSpeedShare = 0.25f;
+constexpr int kStuckSteps = 25;
+// walkingBySlot flags.
+constexpr uint8_t kWalker = 1, kStuck = 2;
+constexpr int kYieldCooldownSteps = 25;
+// Radii (beyond the stopping distance) from the path's end where avoidance ends.
+constexpr float kFinalApproachRadii = 3.0f;
 
 bool Pending(unsigned char targetState) {
   return targetState == DT_CROWDAGENT_TARGET_REQUESTING || targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -112,10 +125,16 @@ void Navigation::Impl::Unplace(NavMeshAgent& a) {
 
 void Navigation::Impl::SyncParams(NavMeshAgent& a, bool force) {
   const bool walking = (a.motion_ == NavMeshAgent::Motion::Walking || a.pathPending_) && !a.isStopped;
+  // The crowd's avoidance also keeps an agent one radius off the mesh's edges, which are
+  // already carved back by the build radius: with it on to the end, an agent bound for a
+  // point by a wall or obstacle would halt a radius short and never arrive. The last
+  // stretch is walked straight, other agents kept off by collision only.
+  const bool finalApproach = walking && !a.pathPending_ &&
+                             a.remaining_ <= std::max(a.stoppingDistance, 0.0f) + kFinalApproachRadii * a.radius;
   const NavMeshAgent::Applied& ap = a.applied_;
   if (!force && ap.speed == a.speed && ap.acceleration == a.acceleration && ap.radius == a.radius &&
       ap.height == a.height && ap.avoidance == a.avoidance && a.appliedStopped_ == a.isStopped &&
-      a.appliedWalking_ == walking)
+      a.appliedWalking_ == walking && a.appliedFinal_ == finalApproach)
     return;
   const float radius = std::clamp(std::isfinite(a.radius) ? a.radius : 0.0f, 0.05f, crowdSettings.maxAgentRadius);
   dtCrowdAgentParams p{};
@@ -129,8 +148,10 @@ void Navigation::Impl::SyncParams(NavMeshAgent& a, bool force) {
   if (walking) {
     p.collisionQueryRange = radius * 12.0f;
     p.separationWeight = kSeparationWeight;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
-    if (a.avoidance != AvoidanceQuality::None) {
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    // Separation, too, would hold an agent short of a goal beside another one.
+    if (!finalApproach) p.updateFlags |= DT_CROWD_SEPARATION;
+    if (a.avoidance != AvoidanceQuality::None && !finalApproach) {
       p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
       p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(static_cast<int>(a.avoidance), 1, 4) - 1);
     }
@@ -146,6 +167,7 @@ void Navigation::Impl::SyncParams(NavMeshAgent& a, bool force) {
   a.applied_ = {a.speed, a.acceleration, a.radius, a.height, a.avoidance};
   a.appliedStopped_ = a.isStopped;
   a.appliedWalking_ = walking;
+  a.appliedFinal_ = finalApproach;
 }
 
 void Navigation::Impl::IssueRequest(NavMeshAgent& a) {
@@ -160,7 +182,8 @@ void Navigation::Impl::IssueRequest(NavMeshAgent& a) {
   }
   a.destination_ = {p[0], p[1], p[2]};
   a.destinationRef_ = ref;
-  a.pathEnd_ = a.destination_;
+  a.returnsLeft_ = 1;
+  a.yieldCooldown_ = 0;
   a.pathPending_ = true;
   a.hasDestination_ = true;
   a.motion_ = NavMeshAgent::Motion::Walking;
@@ -274,7 +297,7 @@ void Navigation::Impl::Step(float dt) {
     if (NavMeshAgent* a = ref.Get(); a && a->crowdIndex_ >= 0) Settle(*a, dt);
   for (const Ref<NavMeshAgent>& ref : attached)
     if (NavMeshAgent* a = ref.Get(); a && a->crowdIndex_ >= 0) {
-      if (!walkingBySlot[a->crowdIndex_]) StepAside(*a, dt);
+      StepAside(*a, dt);
       WriteTransform(*a, dt);
     }
 }
@@ -303,16 +326,25 @@ void Navigation::Impl::Settle(NavMeshAgent& a, float) {
     }
     if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) remaining += Dist2D(from, end);
     a.remaining_ = remaining;
-    a.pathEnd_ = {end[0], end[1], end[2]};
     if (remaining <= std::max(a.stoppingDistance, kArriveEpsilon)) {
       // Arrived: the crowd forgets the target, so the agent cannot creep on or turn
       // back and forth around the end point.
       crowd->resetMoveTarget(idx);
       StopDead(ag);
       a.motion_ = Motion::Arrived;
+      a.arrivedAt_ = {ag->npos[0], ag->npos[1], ag->npos[2]};
     }
   } else if (a.motion_ == Motion::Arrived) {
-    a.remaining_ = Dist2D(ag->npos, &a.pathEnd_.x);
+    // remaining_ keeps its value from the arrival: a nudge from a passer-by must not
+    // undo an arrival the game has not read yet. Pushed well off its spot, the agent
+    // walks back once the way is clear, once per destination, so that two agents sent to
+    // the same spot cannot push each other off it by turns for ever.
+    if (a.yieldCooldown_ > 0) --a.yieldCooldown_;
+    if (a.returnsLeft_ > 0 && a.yieldCooldown_ == 0 && Dist2D(ag->npos, &a.arrivedAt_.x) > kPushedOffSpot &&
+        crowd->requestMoveTarget(idx, a.destinationRef_, &a.destination_.x)) {
+      --a.returnsLeft_;
+      a.motion_ = Motion::Walking;
+    }
   } else if (a.pathPending_) {
     a.remaining_ = Dist2D(ag->npos, &a.destination_.x);
   } else if (a.motion_ != Motion::Walking) {
@@ -320,24 +352,43 @@ void Navigation::Impl::Settle(NavMeshAgent& a, float) {
   }
   const bool moving = a.motion_ == Motion::Walking && !a.isStopped;
   a.velocity_ = moving ? glm::vec3(ag->vel[0], ag->vel[1], ag->vel[2]) : glm::vec3(0.0f);
-  walkingBySlot[idx] = moving && Len2DSqr(ag->vel) > kMovingSpeed * kMovingSpeed;
+  // A walker is an agent that wants to move (its steering asks for a velocity), even
+  // when avoidance holds it still; it is stuck when it has made little headway for a while.
+  uint8_t flags = 0;
+  if (moving && Len2DSqr(ag->dvel) > kMovingSpeed * kMovingSpeed) {
+    flags = kWalker;
+    const float wanted = std::sqrt(Len2DSqr(ag->dvel));
+    a.stuckSteps_ = std::sqrt(Len2DSqr(ag->vel)) < kStuckSpeedShare * wanted ? a.stuckSteps_ + 1 : 0;
+    if (a.stuckSteps_ >= kStuckSteps) flags |= kStuck;
+  } else {
+    a.stuckSteps_ = 0;
+  }
+  walkingBySlot[idx] = flags;
   SyncParams(a, false);
 }
 
 void Navigation::Impl::StepAside(NavMeshAgent& a, float dt) {
-  dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+  const int self = a.crowdIndex_;
+  const uint8_t selfFlags = walkingBySlot[self];
+  // Standing agents make way for every walker; a stuck walker for walkers of lower crowd
+  // index only, so that of two walkers blocking each other in a doorway exactly one
+  // backs off. Free walkers make way for nobody.
+  if ((selfFlags & kWalker) && !(selfFlags & kStuck)) return;
+  const int below = (selfFlags & kWalker) ? self : INT32_MAX;
+  dtCrowdAgent* ag = crowd->getEditableAgent(self);
   float push[3] = {0, 0, 0};
   bool any = false;
   for (int j = 0; j < ag->nneis; ++j) {
     const int other = ag->neis[j].idx;
-    if (!walkingBySlot[other]) continue;
+    if (!(walkingBySlot[other] & kWalker) || other >= below) continue;
     const dtCrowdAgent* w = crowd->getAgent(other);
     float away[3];
     dtVsub(away, ag->npos, w->npos);
     away[1] = 0;
     const float reach = ag->params.radius + w->params.radius + crowdSettings.yieldMargin;
     if (dtVlenSqr(away) >= reach * reach) continue;
-    float heading[3] = {w->vel[0], 0, w->vel[2]};
+    // Where the walker wants to go, which avoidance may be keeping it from.
+    float heading[3] = {w->dvel[0], 0, w->dvel[2]};
     const float speed = dtVlen(heading);
     if (speed < kMovingSpeed) continue;
     dtVscale(heading, heading, 1.0f / speed);
@@ -362,7 +413,7 @@ void Navigation::Impl::StepAside(NavMeshAgent& a, float dt) {
   dtVmad(target, ag->npos, push, stepSpeed * dt / len);
   ag->corridor.movePosition(target, query, &filter);
   dtVcopy(ag->npos, ag->corridor.getPos());
-  if (a.motion_ == NavMeshAgent::Motion::Arrived) a.remaining_ = Dist2D(ag->npos, &a.pathEnd_.x);
+  a.yieldCooldown_ = kYieldCooldownSteps;
 }
 
 void Navigation::Impl::WriteTransform(NavMeshAgent& a, float dt) {

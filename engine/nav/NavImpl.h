@@ -25,7 +25,7 @@ struct Navigation::Impl {
   dtQueryFilter filter;
 
   std::vector<Ref<NavMeshAgent>> attached;  // every enabled agent, placed or not
-  std::vector<uint8_t> walkingBySlot;       // per crowd index: moving along a path this step
+  std::vector<uint8_t> walkingBySlot;       // per crowd index: walker and stuck flags of this step
   int placed = 0;
 
   ~Impl() { FreeMesh(); }

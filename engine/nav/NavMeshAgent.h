@@ -14,8 +14,9 @@
 //   velocity()           metres per second; exactly zero once arrived or stopped.
 //   hasPath()            a path exists (also after arrival, until a new one or ResetPath).
 // An agent whose remaining distance falls to stoppingDistance (or 5 cm, if that is
-// larger) has arrived: it stops and stays put, remainingDistance() <= stoppingDistance,
-// until it is given a new destination. Standing agents step aside for walkers.
+// larger) has arrived: it stops, and remainingDistance() keeps the figure it arrived
+// with, until it is given a new destination. Standing agents step aside for walkers; one
+// pushed more than 0.5 m off the spot it arrived at walks back to it once the way is clear.
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -87,9 +88,13 @@ class NavMeshAgent final : public Behaviour {
   bool placeWarned_ = false;
   bool appliedStopped_ = false;
   bool appliedWalking_ = false;
+  bool appliedFinal_ = false;
   uint64_t destinationRef_ = 0;
   glm::vec3 destination_{0.0f};
-  glm::vec3 pathEnd_{0.0f};  // the reachable end of the path (the destination, unless partial)
+  glm::vec3 arrivedAt_{0.0f};
+  int returnsLeft_ = 0;     // walks back to the spot after being pushed off it
+  int yieldCooldown_ = 0;   // fixed steps since it last stepped aside
+  int stuckSteps_ = 0;      // fixed steps of walking with little headway
   glm::vec3 velocity_{0.0f};
   glm::vec3 lastPosition_{0.0f};  // where the module last put the transform
   glm::vec3 lastPlaceTry_{1e30f};

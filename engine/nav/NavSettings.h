@@ -29,8 +29,9 @@ enum class AvoidanceQuality { None = 0, Low = 1, Medium = 2, Good = 3, High = 4 
 struct NavCrowdSettings {
   int maxAgents = 512;          // the crowd's pool, sized once per build
   float maxAgentRadius = 1.0f;  // agents wider than this are clamped
-  // Distance within which a standing agent steps aside for one walking into it.
-  float yieldMargin = 0.3f;
+  // Gap (m) between two agents' radii within which a standing agent steps aside for one
+  // that wants to walk into it.
+  float yieldMargin = 0.5f;
 };
 
 }  // namespace engine
