@@ -53,9 +53,15 @@ void GameObject::RefreshActiveInHierarchy() {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   if (world_) world_->OnActivationChanged(this, now);
-  // Callbacks may have changed the hierarchy: index the live child list each time.
-  for (size_t i = 0; i < transform_.children_.size(); ++i)
-    transform_.children_[i]->gameObject()->RefreshActiveInHierarchy();
+  // Callbacks may move children (a child's OnDisable reparenting itself away would shift
+  // its next sibling into its index and skip it). When the list changed under us, start
+  // over: a child already in the right state returns at once.
+  auto& children = transform_.children_;
+  for (size_t i = 0; i < children.size(); ++i) {
+    Transform* child = children[i];
+    child->gameObject()->RefreshActiveInHierarchy();
+    if (i >= children.size() || children[i] != child) i = static_cast<size_t>(-1);
+  }
 }
 
 void GameObject::SetWorldRecursive(World* world) {

@@ -108,6 +108,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = true;
   bool persistent_ = false;
   bool destroyPending_ = false;
+  bool destroyed_ = false;  // torn down (OnDestroy ran or is running); freed at the end of the frame
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   World* world_ = nullptr;

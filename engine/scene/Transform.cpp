@@ -228,6 +228,8 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent && newParent->IsChildOf(this)) return false;
   GameObject* go = gameObject();
   if (newParent && go && newParent->gameObject()->world() != go->world()) return false;
+  // While a subtree is being torn down its shape is fixed: what is freed is what was in it.
+  if (go->destroyed_ || (newParent && newParent->gameObject()->destroyed_)) return false;
   glm::vec3 p = position();
   glm::quat r = rotation();
   glm::vec3 s = lossyScale();

@@ -147,7 +147,7 @@ void World::RunPendingStarts() {
 
 void World::Activate(Behaviour* b) {
   GameObject* go = b->gameObject();
-  if (b->destroyed_ || !go->activeInHierarchy_) return;
+  if (b->destroyed_ || go->destroyed_ || !go->activeInHierarchy_) return;
   if (!b->awoken_) {
     b->awoken_ = true;
     all_.push_back(b);
@@ -204,7 +204,19 @@ void World::OnActivationChanged(GameObject* go, bool active) {
 
 // ---- objects -----------------------------------------------------------------------------
 
+Transform* World::UsableParent(Transform* parent, std::string_view what, std::string_view name) const {
+  if (!parent) return nullptr;
+  GameObject* p = parent->gameObject();
+  if (p->world_ != this || p->destroyed_) {
+    Log::Error(std::string(what) + " " + std::string(name) + ": parent " + p->Path() +
+               (p->destroyed_ ? " is being destroyed" : " is in another world") + "; placed at the root instead");
+    return nullptr;
+  }
+  return parent;
+}
+
 GameObject* World::CreateObject(std::string name, Transform* parent) {
+  parent = UsableParent(parent, "CreateObject", name);
   objects_.push_back(std::make_unique<GameObject>(std::move(name)));
   GameObject* go = objects_.back().get();
   go->world_ = this;
@@ -225,6 +237,7 @@ void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) const 
 
 std::vector<GameObject*> World::Adopt(ObjectTree tree, Transform* parent) {
   std::vector<GameObject*> roots = tree.Roots();
+  parent = UsableParent(parent, "Adopt", roots.empty() ? std::string_view("(empty)") : roots.front()->name());
   for (auto& owned : tree.Release()) {
     owned->world_ = this;
     owned->storageIndex_ = objects_.size();
@@ -364,11 +377,17 @@ void World::DestroyNow(GameObject* root) {
   if (!IsStored(root)) return;
   std::vector<GameObject*> subtree;
   CollectSubtree(root, subtree);
-  for (GameObject* go : subtree) go->destroyPending_ = true;  // later Destroy calls are no-ops
-  // OnDisable for what was running, then OnDestroy for everything that woke.
+  // Later Destroy calls are no-ops, and the subtree's shape is fixed from here on (no
+  // reparenting into or out of it, no new children), so what is freed is what was in it.
+  for (GameObject* go : subtree) {
+    go->destroyPending_ = true;
+    go->destroyed_ = true;
+  }
+  // OnDisable for what was running, then OnDestroy for everything that woke. Indexed: a
+  // callback may add components.
   for (GameObject* go : subtree)
-    for (auto& c : go->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) Deactivate(b);
+    for (size_t i = 0; i < go->components_.size(); ++i)
+      if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) Deactivate(b);
   for (GameObject* go : subtree)
     for (size_t i = 0; i < go->components_.size(); ++i)
       if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get()); b && b->awoken_ && !b->destroyed_) {

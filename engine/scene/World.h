@@ -156,6 +156,8 @@ class World {
   void SweepDestroyed();
   bool IsStored(const GameObject* go) const;  // false once destroyed (in the graveyard)
   void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) const;
+  // `parent`, or nullptr (with an error line) when it cannot take children from this world.
+  Transform* UsableParent(Transform* parent, std::string_view what, std::string_view name) const;
   void CompactLists();
   GameObject* FindImpl(std::string_view nameOrPath, bool includeInactive) const;
 
