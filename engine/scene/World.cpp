@@ -287,6 +287,7 @@ GameObject* World::Instantiate(const GameObject& prefab, const glm::vec3& positi
     return nullptr;
   }
   GameObject* root = tree.Roots().front();
+  parent = UsableParent(parent, "Instantiate", prefab.name());  // the pose is relative to what it goes under
   if (parent) {
     root->transform_.localPosition_ = glm::vec3(parent->worldToLocalMatrix() * glm::vec4(position, 1.0f));
     root->transform_.localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * rotation);
