@@ -38,7 +38,13 @@ TEST(Random, FloatRangeStaysWithinBothBoundsIncluded) {
   struct Case {
     float min, max;
   };
-  const Case cases[] = {{0, 1}, {-5, 5}, {2.5f, 2.5f}, {10, -10}, {1e-6f, 2e-6f}, {-FLT_MAX / 2, FLT_MAX / 2}, {-FLT_MAX, FLT_MAX},
+  const Case cases[] = {{0, 1},
+                        {-5, 5},
+                        {2.5f, 2.5f},
+                        {10, -10},
+                        {1e-6f, 2e-6f},
+                        {-FLT_MAX / 2, FLT_MAX / 2},
+                        {-FLT_MAX, FLT_MAX},
                         {100, 100.0001f}};
   for (const Case& c : cases) {
     Random r(7);

@@ -62,6 +62,12 @@ TEST(Destroy, EveryHandleIntoADestroyedSubtreeReadsEmpty) {
   // Two objects with their transforms, one behaviour, one plain component.
   EXPECT_EQ(ObjectRegistry::LiveCount(), liveBefore - 6);
   EXPECT_TRUE(Ref<GameObject>(bystander));
+
+  // New objects reusing the freed slots do not revive the old handles.
+  for (int i = 0; i < 8; ++i) world.CreateObject("Next")->AddComponent<Hooks>();
+  for (const auto& o : objects) EXPECT_TRUE(!o || o == objects[0]);
+  EXPECT_FALSE(behaviour);
+  EXPECT_FALSE(plain);
 }
 
 TEST(Destroy, DestroyingAComponentLeavesItsObjectRunning) {
@@ -74,7 +80,7 @@ TEST(Destroy, DestroyingAComponentLeavesItsObjectRunning) {
   world.Step(0.02);
   log.clear();
   world.Destroy(doomed);
-  world.Destroy(doomed);  // twice is once
+  world.Destroy(doomed);           // twice is once
   world.Destroy(go->transform());  // refused: a transform goes with its object
   world.Step(0.02);
   EXPECT_EQ(log, (CallLog{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate",
@@ -113,11 +119,8 @@ struct DelayCase {
 
 TEST(Destroy, DelayedDestroyHappensOnTheFrameTheDelayRunsOut) {
   const DelayCase cases[] = {
-      {0.0f, 1.0f, 1},
-      {0.5f, 1.0f, 30},  // 30 frames of 1/60 s reach 0.5 s
-      {1.0f, 1.0f, 60},
-      {0.1f, 1.0f, 6},
-      {1.0f, 0.5f, 120},  // game time runs at half speed
+      {0.0f, 1.0f, 1},  {0.5f, 1.0f, 30},                     // 30 frames of 1/60 s reach 0.5 s
+      {1.0f, 1.0f, 60}, {0.1f, 1.0f, 6},  {1.0f, 0.5f, 120},  // game time runs at half speed
   };
   for (const DelayCase& tc : cases) {
     World world;
@@ -172,8 +175,9 @@ TEST(Destroy, FromInsideCallbacks) {
   (void)victimB;
   world.Step(0.02);  // one fixed step per frame
   // C and B still update this frame; everything goes at the end of it.
-  EXPECT_EQ(log, (CallLog{"B.FixedUpdate", "C.FixedUpdate", "D.FixedUpdate", "B.Update", "C.Update", "D.Update", "B.LateUpdate", "C.LateUpdate", "D.LateUpdate",
-                          "C.OnDisable", "C.OnDestroy", "B.OnDisable", "B.OnDestroy", "D.OnDisable", "D.OnDestroy"}))
+  EXPECT_EQ(log, (CallLog{"B.FixedUpdate", "C.FixedUpdate", "D.FixedUpdate", "B.Update", "C.Update", "D.Update",
+                          "B.LateUpdate", "C.LateUpdate", "D.LateUpdate", "C.OnDisable", "C.OnDestroy", "B.OnDisable",
+                          "B.OnDestroy", "D.OnDisable", "D.OnDestroy"}))
       << Lines(log);
   EXPECT_TRUE(refs[0]);
   EXPECT_FALSE(refs[1]);

@@ -50,7 +50,7 @@ TEST(Find, ByNameOrPathAmongActiveObjectsOrAll) {
       {"/Shop1/Rack", &Scene::rack1, &Scene::rack1},  // a leading slash names a root
       {"Shop1/Rack/Counter", nullptr, &Scene::counter1},
       {"Shop2/Rack/Counter", nullptr, &Scene::counter2},  // active itself, inactive parent
-      {"Rack/Counter", nullptr, nullptr},                  // paths start at a root
+      {"Rack/Counter", nullptr, nullptr},                 // paths start at a root
       {"Shop1/Nope", nullptr, nullptr},
       {"Dup", &Scene::dupChild, &Scene::dupChild},
       {"", nullptr, nullptr},

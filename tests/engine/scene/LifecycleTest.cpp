@@ -40,7 +40,8 @@ CallLog Wake(std::initializer_list<const char*> labels) {
 }
 CallLog Frame(std::initializer_list<const char*> labels) {
   CallLog out = Each(labels, "FixedUpdate");
-  for (const auto& part : {Each(labels, "Update"), Each(labels, "LateUpdate")}) out.insert(out.end(), part.begin(), part.end());
+  for (const auto& part : {Each(labels, "Update"), Each(labels, "LateUpdate")})
+    out.insert(out.end(), part.begin(), part.end());
   return out;
 }
 CallLog Cat(std::initializer_list<CallLog> parts) {
@@ -267,8 +268,8 @@ TEST(LifecycleInstantiate, CopiesWakeLikeAdoptedObjectsAndTheTemplateStaysAsleep
   world.Instantiate(*root);
   world.Instantiate(*root);
   world.Step(kFrame);
-  CallLog expected = Cat({Wake({"P", "C"}), Wake({"P", "C"}), Each({"P", "C", "P", "C"}, "Start"),
-                          Frame({"P", "C", "P", "C"})});
+  CallLog expected =
+      Cat({Wake({"P", "C"}), Wake({"P", "C"}), Each({"P", "C", "P", "C"}, "Start"), Frame({"P", "C", "P", "C"})});
   EXPECT_EQ(log, expected) << Lines(log);
   EXPECT_FALSE(templateRec->awoken());
   EXPECT_EQ(templateRec->world(), nullptr);

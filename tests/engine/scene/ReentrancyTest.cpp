@@ -61,9 +61,9 @@ TEST(Reentrancy, TheShapeOfASubtreeBeingDestroyedIsFixed) {
   bool rescued = true, adopted = true;
   auto* hook = child->AddComponent<Hook>();
   hook->onDisable = [&](Hook& h) {
-    rescued = h.transform()->SetParent(keeper->transform());        // out of the dying subtree
-    adopted = bystander->transform()->SetParent(h.transform());     // into it
-    h.gameObject()->AddComponent<Hook>();                           // the component list grows
+    rescued = h.transform()->SetParent(keeper->transform());     // out of the dying subtree
+    adopted = bystander->transform()->SetParent(h.transform());  // into it
+    h.gameObject()->AddComponent<Hook>();                        // the component list grows
     h.gameObject()->AddComponent<Hook>();
   };
   hook->onDestroy = [&](Hook& h) { created = world.CreateObject("Orphan", h.transform()); };
@@ -102,9 +102,9 @@ TEST(Reentrancy, UpdateAddingAndDestroyingComponentsElsewhere) {
   };
   world.Step(0.02);
   world.Step(0.02);
-  EXPECT_EQ(log, (CallLog{"Old.FixedUpdate", "New.Awake", "New.OnEnable", "Old.Update", "Old.LateUpdate",
-                          "Old.OnDisable", "Old.OnDestroy", "New.Start", "New.FixedUpdate", "New.Update",
-                          "New.LateUpdate"}))
+  EXPECT_EQ(log,
+            (CallLog{"Old.FixedUpdate", "New.Awake", "New.OnEnable", "Old.Update", "Old.LateUpdate", "Old.OnDisable",
+                     "Old.OnDestroy", "New.Start", "New.FixedUpdate", "New.Update", "New.LateUpdate"}))
       << Lines(log);
 }
 
@@ -126,9 +126,9 @@ TEST(Reentrancy, UnloadingTheSceneFromInsideUpdate) {
   };
   world.Step(0.01);
   // "Later" wakes before the unload, so its Start runs; its Update comes after the trigger's.
-  EXPECT_EQ(log, (CallLog{"Later.Awake", "Later.OnEnable", "Services.Awake", "Services.OnEnable", "Later.Start",
-                          "Services.Start", "Later.OnDisable", "Later.OnDestroy", "Services.Update",
-                          "Services.LateUpdate"}))
+  EXPECT_EQ(log,
+            (CallLog{"Later.Awake", "Later.OnEnable", "Services.Awake", "Services.OnEnable", "Later.Start",
+                     "Services.Start", "Later.OnDisable", "Later.OnDestroy", "Services.Update", "Services.LateUpdate"}))
       << Lines(log);
   EXPECT_EQ(world.roots().size(), 1u);
   EXPECT_EQ(world.objectCount(), 1u);

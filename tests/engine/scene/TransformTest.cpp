@@ -29,7 +29,9 @@ constexpr float kEps = 1e-4f;
                                        << glm::degrees(2 * d) << " degrees)";
 }
 
-glm::quat AxisAngle(float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
+glm::quat AxisAngle(float degrees, glm::vec3 axis) {
+  return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+}
 
 struct Pose {
   glm::vec3 position, scale;
@@ -80,10 +82,10 @@ TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalOne) {
 TEST(Transform, EulerAnglesRoundTripAsRotations) {
   // Degrees applied Z, then X, then Y; read back in [0, 360). Gimbal rows have X at +-90.
   const glm::vec3 angles[] = {
-      {0, 0, 0},     {30, 0, 0},     {0, 45, 0},      {0, 0, 60},      {10, 20, 30},    {-10, -20, -30},
-      {89, 10, 20},  {89.9f, 45, 30}, {90, 0, 0},     {90, 30, 0},     {90, 30, 40},    {-90, 15, 70},
-      {270, 10, 5},  {180, 0, 0},    {0, 180, 0},     {0, 0, 180},     {135, 200, 300}, {359.99f, 0.01f, 0},
-      {45, 45, 45},  {-45, 720, 30},  {89.99f, 10, 80}, {-89.995f, 120, 33}, {90.01f, 5, 5},
+      {0, 0, 0},    {30, 0, 0},      {0, 45, 0},       {0, 0, 60},          {10, 20, 30},    {-10, -20, -30},
+      {89, 10, 20}, {89.9f, 45, 30}, {90, 0, 0},       {90, 30, 0},         {90, 30, 40},    {-90, 15, 70},
+      {270, 10, 5}, {180, 0, 0},     {0, 180, 0},      {0, 0, 180},         {135, 200, 300}, {359.99f, 0.01f, 0},
+      {45, 45, 45}, {-45, 720, 30},  {89.99f, 10, 80}, {-89.995f, 120, 33}, {90.01f, 5, 5},
   };
   for (const glm::vec3& a : angles) {
     SCOPED_TRACE(glm::to_string(a));
@@ -114,11 +116,9 @@ TEST(Transform, AxesFollowTheRotation) {
     glm::vec3 euler, forward, right, up;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-      {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   // yaw right
-      {{0, 180, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
-      {{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},   // pitch down
-      {{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},   // roll left
+      {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},     {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  // yaw right
+      {{0, 180, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}, {{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},  // pitch down
+      {{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},                                                    // roll left
   };
   World world;
   Transform* parent = world.CreateObject("Parent")->transform();
@@ -142,12 +142,12 @@ TEST(Transform, LookAtPointsForwardAtTheTarget) {
     glm::vec3 from, target, worldUp;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 0, 5}, {0, 1, 0}},    {{0, 0, 0}, {3, 0, 0}, {0, 1, 0}},
-      {{1, 2, 3}, {-4, 2, 3}, {0, 1, 0}},   {{0, 0, 0}, {1, 1, 1}, {0, 1, 0}},
-      {{0, 0, 0}, {0, -5, 0}, {0, 1, 0}},   // straight down: up is parallel to the view
-      {{0, 0, 0}, {0, 0, 2}, {0, 0, 1}},    // up given along the view itself
-      {{0, 0, 0}, {0, 0, -2}, {0, 0, 0}},   // no up at all
-      {{0, 0, 0}, {3, 0, 4}, {0, 0, 0}},    {{0, 0, 0}, {1, 2, 3}, {1, 2, 3}},
+      {{0, 0, 0}, {0, 0, 5}, {0, 1, 0}},  {{0, 0, 0}, {3, 0, 0}, {0, 1, 0}},  {{1, 2, 3}, {-4, 2, 3}, {0, 1, 0}},
+      {{0, 0, 0}, {1, 1, 1}, {0, 1, 0}},  {{0, 0, 0}, {0, -5, 0}, {0, 1, 0}},  // straight down: up is parallel to the
+                                                                               // view
+      {{0, 0, 0}, {0, 0, 2}, {0, 0, 1}},                                       // up given along the view itself
+      {{0, 0, 0}, {0, 0, -2}, {0, 0, 0}},                                      // no up at all
+      {{0, 0, 0}, {3, 0, 4}, {0, 0, 0}},  {{0, 0, 0}, {1, 2, 3}, {1, 2, 3}},
   };
   World world;
   Transform* parent = world.CreateObject("Parent")->transform();
@@ -214,7 +214,8 @@ TEST(Transform, SiblingOrderForChildrenAndRoots) {
     int to;     // SetSiblingIndex argument; -1 first, -2 last
     const char* expected;
   };
-  const Move moves[] = {{3, 0, "DABC"}, {3, 2, "ABDC"}, {0, 99, "BDCA"}, {2, -1, "CBDA"}, {2, -2, "BDAC"}, {1, -5, "BDAC"}};
+  const Move moves[] = {{3, 0, "DABC"},  {3, 2, "ABDC"},  {0, 99, "BDCA"},
+                        {2, -1, "CBDA"}, {2, -2, "BDAC"}, {1, -5, "BDAC"}};
   for (const Move& m : moves) {
     Transform* t = kids[static_cast<size_t>(m.child)];
     if (m.to == -1)

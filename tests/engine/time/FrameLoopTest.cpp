@@ -79,11 +79,9 @@ TEST(FrameLoop, PhasesRunInTheDocumentedOrder) {
   world.tweens().DelayedCall(0.0f, [&] { log.push_back("tween"); });
   world.Step(0.03);  // the 0.01 left over plus 0.03: two fixed steps
   // The victim's probe also logs; both probes run each per-behaviour phase in wake order.
-  EXPECT_EQ(log, (Log{"begin",
-                      "fixed", "fixed", "fixedRoutine", "physics",  // fixed step 1
-                      "fixed", "fixed", "fixedRoutine", "physics",  // fixed step 2
-                      "update", "update", "invoke", "routine", "tween", "late", "late",
-                      "destroy", "end"}));
+  EXPECT_EQ(log, (Log{"begin", "fixed", "fixed", "fixedRoutine", "physics",  // fixed step 1
+                      "fixed", "fixed", "fixedRoutine", "physics",           // fixed step 2
+                      "update", "update", "invoke", "routine", "tween", "late", "late", "destroy", "end"}));
   EXPECT_EQ(probe->fixedDeltas, (std::vector<float>{0.02f, 0.02f}));
   EXPECT_EQ(probe->updateDeltas, (std::vector<float>{0.01f, 0.03f}));
 }
@@ -96,17 +94,16 @@ TEST(FrameLoop, FixedStepsPerSimulatedTime) {
     uint64_t steps;
   };
   const Case cases[] = {
-      {1.0 / 60, 1.0f, 60, 50},     {1.0 / 60, 1.0f, 6000, 5000},  // no drift over 100 s
-      {1.0 / 60, 0.5f, 60, 25},     {1.0 / 30, 1.0f, 30, 50},      {0.02, 1.0f, 50, 50},
-      {0.1, 1.0f, 10, 50},          {1.0 / 60, 0.0f, 60, 0},       {1.0 / 144, 1.0f, 144, 50},
-      {1.0 / 60, 2.0f, 60, 100},
+      {1.0 / 60, 1.0f, 60, 50}, {1.0 / 60, 1.0f, 6000, 5000},  // no drift over 100 s
+      {1.0 / 60, 0.5f, 60, 25}, {1.0 / 30, 1.0f, 30, 50},     {0.02, 1.0f, 50, 50},      {0.1, 1.0f, 10, 50},
+      {1.0 / 60, 0.0f, 60, 0},  {1.0 / 144, 1.0f, 144, 50},   {1.0 / 60, 2.0f, 60, 100},
   };
   for (const Case& c : cases) {
     World world;
     world.SetTimeScale(c.timeScale);
     for (int i = 0; i < c.frames; ++i) world.Step(c.frame);
-    EXPECT_EQ(world.time().fixedStepCount, c.steps) << c.frames << " frames of " << c.frame << " at scale "
-                                                    << c.timeScale;
+    EXPECT_EQ(world.time().fixedStepCount, c.steps)
+        << c.frames << " frames of " << c.frame << " at scale " << c.timeScale;
     EXPECT_NEAR(world.time().fixedTime, 0.02 * static_cast<double>(c.steps), 1e-9);
     EXPECT_NEAR(world.time().time, c.frame * c.frames * c.timeScale, 1e-9);
     EXPECT_NEAR(world.time().unscaledTime, c.frame * c.frames, 1e-9);

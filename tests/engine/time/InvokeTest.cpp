@@ -35,9 +35,9 @@ TEST(Invoke, FiresOnTheFrameTheDelayRunsOutAndNotBefore) {
   };
   // Delays that land exactly on a frame boundary are the floating-point trap: 0.1f is a bit
   // more than 0.1, and six 1/60 s frames sum to a bit less.
-  const Case cases[] = {{1.0f, 60, 60}, {0.1f, 60, 6},  {0.05f, 60, 3}, {0.3f, 60, 18}, {0.7f, 60, 42},
-                        {0.5f, 30, 15}, {0.3f, 50, 15}, {0.0f, 60, 1},  {-1.0f, 60, 1}, {0.01f, 60, 1},
-                        {2.5f, 60, 150}, {0.017f, 60, 2}};
+  const Case cases[] = {{1.0f, 60, 60}, {0.1f, 60, 6},  {0.05f, 60, 3},  {0.3f, 60, 18},
+                        {0.7f, 60, 42}, {0.5f, 30, 15}, {0.3f, 50, 15},  {0.0f, 60, 1},
+                        {-1.0f, 60, 1}, {0.01f, 60, 1}, {2.5f, 60, 150}, {0.017f, 60, 2}};
   for (const Case& c : cases) {
     Fixture f;
     f.host->Invoke("Go", c.delay, f.Note());
@@ -128,7 +128,7 @@ TEST(Invoke, CallsDueTogetherRunInTheOrderTheyWereScheduledEvenInReusedSlots) {
   f.host->Invoke("A", 0.1f, note('A'));
   f.host->Invoke("B", 0.1f, note('B'));
   f.host->Invoke("C", 0.1f, note('C'));
-  f.host->CancelInvoke("A");  // frees the first slot
+  f.host->CancelInvoke("A");             // frees the first slot
   f.host->Invoke("D", 0.1f, note('D'));  // likely reuses it, but was scheduled last
   f.host->Invoke("E", 0.05f, note('E'));
   f.Run(6, 1.0 / 60);

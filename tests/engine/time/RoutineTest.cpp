@@ -34,9 +34,7 @@ class Runner : public Behaviour {
   void Update() override {
     if (onUpdate) onUpdate(*this);
   }
-  void Note(const std::string& what) {
-    log.push_back(what + "@" + std::to_string(world()->time().frameCount));
-  }
+  void Note(const std::string& what) { log.push_back(what + "@" + std::to_string(world()->time().frameCount)); }
 
   // One wait of each kind in turn, noting the frame it resumed on.
   template <class Wait>
