@@ -53,5 +53,6 @@ void RegisterAnimComponents(ComponentRegistry& registry);
 void RegisterPhysicsComponents(ComponentRegistry& registry);
 void RegisterNavComponents(ComponentRegistry& registry);
 void RegisterInputComponents(ComponentRegistry& registry);
+void RegisterGraphicsComponents(ComponentRegistry& registry);
 
 }  // namespace engine
