@@ -21,6 +21,10 @@ constexpr float kMovingSpeed = 0.05f;
 // Transform moves smaller than this (m) are the agent's own rounding, not a teleport.
 constexpr float kMovedBySomeoneElse = 1e-3f;
 constexpr float kSeparationWeight = 1.0f;
+// How far (in radii) a walker looks for neighbours to avoid. The crowd keeps the six
+// nearest; a wider look only costs more as the shop fills (the neighbour grid query
+// grows with the number of agents in range).
+constexpr float kQueryRadii = 6.0f;
 // How far (m) an arrived agent may be pushed before it walks back to its spot, and how
 // many fixed steps after its last push it waits for the way to clear.
 constexpr float kPushedOffSpot = 0.5f;
@@ -146,7 +150,7 @@ void Navigation::Impl::SyncParams(NavMeshAgent& a, bool force) {
   p.queryFilterType = 0;
   p.userData = nullptr;
   if (walking) {
-    p.collisionQueryRange = radius * 12.0f;
+    p.collisionQueryRange = radius * kQueryRadii;
     p.separationWeight = kSeparationWeight;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     // Separation, too, would hold an agent short of a goal beside another one.
