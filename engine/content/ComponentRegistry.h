@@ -53,6 +53,7 @@ void RegisterAnimComponents(ComponentRegistry& registry);
 void RegisterPhysicsComponents(ComponentRegistry& registry);
 void RegisterNavComponents(ComponentRegistry& registry);
 void RegisterInputComponents(ComponentRegistry& registry);
+void RegisterUiComponents(ComponentRegistry& registry);
 void RegisterGraphicsComponents(ComponentRegistry& registry);
 
 }  // namespace engine

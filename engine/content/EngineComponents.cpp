@@ -7,6 +7,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterPhysicsComponents(registry);
   RegisterNavComponents(registry);
   RegisterInputComponents(registry);
+  RegisterUiComponents(registry);
   RegisterGraphicsComponents(registry);
 }
 
