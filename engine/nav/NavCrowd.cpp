@@ -28,13 +28,13 @@ constexpr float kQueryRadii = 6.0f;
 // How far (m) an arrived agent may be pushed before it walks back to its spot, and how
 // many fixed steps after its last push it waits for the way to clear.
 constexpr float kPushedOffSpot = 0.5f;
+constexpr int kYieldCooldownSteps = 25;
 // A walker moving slower than this share of the speed it asks for, for this many fixed
 // steps, is stuck.
 constexpr float kStuckSpeedShare = 0.25f;
 constexpr int kStuckSteps = 25;
 // walkingBySlot flags.
 constexpr uint8_t kWalker = 1, kStuck = 2;
-constexpr int kYieldCooldownSteps = 25;
 // Radii (beyond the stopping distance) from the path's end where avoidance ends.
 constexpr float kFinalApproachRadii = 3.0f;
 
@@ -178,7 +178,8 @@ void Navigation::Impl::IssueRequest(NavMeshAgent& a) {
   a.requestQueued_ = false;
   dtPolyRef ref = 0;
   float p[3];
-  if (!SnapFar(a.destination_, ref, p) || !crowd->requestMoveTarget(a.crowdIndex_, ref, p)) {
+  const dtPolyRef from = crowd->getAgent(a.crowdIndex_)->corridor.getFirstPoly();
+  if (!SnapReachable(a.destination_, from, ref, p) || !crowd->requestMoveTarget(a.crowdIndex_, ref, p)) {
     a.pathPending_ = false;
     a.motion_ = NavMeshAgent::Motion::Failed;
     a.remaining_ = 0.0f;

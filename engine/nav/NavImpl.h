@@ -24,6 +24,11 @@ struct Navigation::Impl {
   dtCrowd* crowd = nullptr;
   dtQueryFilter filter;
 
+  // Connected part of the mesh each polygon belongs to (by polygon index in the tile):
+  // a destination in another part is unreachable, and is moved to the nearest point of
+  // the walker's own part.
+  std::vector<int> islands;
+
   std::vector<Ref<NavMeshAgent>> attached;  // every enabled agent, placed or not
   std::vector<uint8_t> walkingBySlot;       // per crowd index: walker and stuck flags of this step
   int placed = 0;
@@ -32,6 +37,13 @@ struct Navigation::Impl {
   void FreeMesh();
   // Takes tile data (copied into Detour's allocator) and makes mesh, query and crowd.
   bool Install(const std::vector<uint8_t>& data, std::string& error);
+  void ComputeIslands();
+  class NearestInIsland;
+  int IslandOf(dtPolyRef ref) const;
+  // The point of `island` nearest to p, within widening boxes.
+  bool NearestOnIsland(const glm::vec3& p, int island, dtPolyRef& ref, float out[3]) const;
+  // Snaps `target` (SnapFar), then into the island of `from`.
+  bool SnapReachable(const glm::vec3& target, dtPolyRef from, dtPolyRef& ref, float out[3]) const;
 
   // ---- agents (NavCrowd.cpp) -------------------------------------------------------
   bool Snap(const glm::vec3& p, const float halfExtents[3], dtPolyRef& ref, float out[3]) const;

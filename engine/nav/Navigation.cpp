@@ -137,8 +137,96 @@ bool Navigation::Impl::Install(const std::vector<uint8_t>& data, std::string& er
   query = newQuery;
   crowd = newCrowd;
   walkingBySlot.assign(static_cast<size_t>(maxAgents), 0);
+  ComputeIslands();
   for (const Ref<NavMeshAgent>& ref : attached)
     if (NavMeshAgent* a = ref.Get()) Place(*a);
+  return true;
+}
+
+void Navigation::Impl::ComputeIslands() {
+  islands.clear();
+  const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh)->getTile(0);
+  if (!tile || !tile->header) return;
+  const int n = tile->header->polyCount;
+  islands.assign(static_cast<size_t>(n), -1);
+  std::vector<int> stack;
+  int next = 0;
+  for (int start = 0; start < n; ++start) {
+    if (islands[start] >= 0) continue;
+    islands[start] = next;
+    stack.push_back(start);
+    while (!stack.empty()) {
+      const dtPoly& poly = tile->polys[stack.back()];
+      stack.pop_back();
+      for (unsigned int l = poly.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+        const int other = static_cast<int>(mesh->decodePolyIdPoly(tile->links[l].ref));
+        if (other >= 0 && other < n && islands[other] < 0) {
+          islands[other] = next;
+          stack.push_back(other);
+        }
+      }
+    }
+    ++next;
+  }
+}
+
+int Navigation::Impl::IslandOf(dtPolyRef ref) const {
+  if (!mesh || ref == 0) return -1;
+  const unsigned int i = mesh->decodePolyIdPoly(ref);
+  return i < islands.size() ? islands[i] : -1;
+}
+
+// Keeps the nearest point of one island's polygons among those a box query visits.
+class Navigation::Impl::NearestInIsland final : public dtPolyQuery {
+ public:
+  NearestInIsland(const Impl& impl, const float* p, int island) : impl_(impl), p_(p), island_(island) {}
+  void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
+    for (int i = 0; i < count; ++i) {
+      if (impl_.IslandOf(refs[i]) != island_) continue;
+      float q[3];
+      if (dtStatusFailed(impl_.query->closestPointOnPoly(refs[i], p_, q, nullptr))) continue;
+      const float d = dtVdistSqr(q, p_);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = refs[i];
+        dtVcopy(point, q);
+      }
+    }
+  }
+  dtPolyRef best = 0;
+  float bestDistance = 1e30f;
+  float point[3] = {0, 0, 0};
+
+ private:
+  const Impl& impl_;
+  const float* p_;
+  int island_;
+};
+
+bool Navigation::Impl::NearestOnIsland(const glm::vec3& p, int island, dtPolyRef& ref, float out[3]) const {
+  const float pos[3] = {p.x, p.y, p.z};
+  for (float reach : {2.0f, 10.0f, 50.0f, 250.0f}) {
+    const float ext[3] = {reach, std::max(reach, build.agentHeight), reach};
+    NearestInIsland nearest(*this, pos, island);
+    query->queryPolygons(pos, ext, &filter, &nearest);
+    if (nearest.best) {
+      ref = nearest.best;
+      dtVcopy(out, nearest.point);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Navigation::Impl::SnapReachable(const glm::vec3& target, dtPolyRef from, dtPolyRef& ref, float out[3]) const {
+  if (!SnapFar(target, ref, out)) return false;
+  const int home = IslandOf(from);
+  if (home < 0 || IslandOf(ref) == home) return true;
+  dtPolyRef reachable = 0;
+  float point[3];
+  if (!NearestOnIsland(target, home, reachable, point)) return true;  // keep the plain nearest point
+  ref = reachable;
+  dtVcopy(out, point);
   return true;
 }
 
@@ -254,14 +342,14 @@ bool Navigation::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::
   dtPolyRef startRef = 0, endRef = 0;
   float start[3], end[3];
   const float ext[3] = {2.0f, m.build.agentHeight, 2.0f};
-  if (!m.Snap(from, ext, startRef, start) || !m.SnapFar(to, endRef, end)) return false;
+  if (!m.Snap(from, ext, startRef, start) || !m.SnapReachable(to, startRef, endRef, end)) return false;
   constexpr int kMaxPolys = 512;
   std::vector<dtPolyRef> polys(kMaxPolys);
   int npolys = 0;
   if (dtStatusFailed(m.query->findPath(startRef, endRef, start, end, &m.filter, polys.data(), &npolys, kMaxPolys)) ||
       npolys == 0)
     return false;
-  // A partial path ends at the reachable point nearest the goal.
+  // The end is on the start's island, so a path short of it only means a very long one.
   if (polys[npolys - 1] != endRef) m.query->closestPointOnPoly(polys[npolys - 1], end, end, nullptr);
   std::vector<float> straight(kMaxPolys * 3);
   int nstraight = 0;

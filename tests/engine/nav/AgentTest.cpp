@@ -174,6 +174,24 @@ INSTANTIATE_TEST_SUITE_P(Nav, OffMeshDestination,
                                            OffMeshCase{"OnTheCrate", {4.8f, kFloorY + 1, -0.3f}, {5.4f, 0, -0.3f}, 0.2f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(NavAgent, DestinationInAClosedPenEndsAtTheNearestPointOutside) {
+  NavWorld w;
+  w.Floor({0, kFloorY, 0}, {20, 20});
+  // A walled pen over x in [-7, -3], z in [-9, -1]; its inside is mesh no one can reach.
+  w.Box("PenWest", {-7, kFloorY, -5}, {0.3f, 2, 8.3f});
+  w.Box("PenEast", {-3, kFloorY, -5}, {0.3f, 2, 8.3f});
+  w.Box("PenSouth", {-5, kFloorY, -9}, {4.3f, 2, 0.3f});
+  w.Box("PenNorth", {-5, kFloorY, -1}, {4.3f, 2, 0.3f});
+  NavMeshAgent* agent = w.Agent("Walker", {5, kFloorY, -5});
+  ASSERT_TRUE(w.nav->Build(w.world));
+  ASSERT_TRUE(agent->SetDestination({-4, kFloorY, -5}));
+  ASSERT_TRUE(w.StepUntil([&] { return Arrived(agent); }, 20.0));
+  // Outside the east wall (outer face x = -2.85, carved 0.4 more), level with the target.
+  const glm::vec3 p = agent->transform()->position();
+  EXPECT_NEAR(p.x, -2.45f, 0.2f);
+  EXPECT_NEAR(p.z, -5.0f, 0.2f);
+}
+
 TEST(NavAgent, DestinationWithNoMeshNearIsRefused) {
   NavWorld w;
   w.Floor({0, kFloorY, 0}, {20, 20});
