@@ -1,5 +1,6 @@
 #include "app/demo/DemoComponents.h"
 
+#include "app/demo/WalkersDemo.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -12,6 +13,7 @@ void RegisterDemoComponents(engine::ComponentRegistry& registry) {
   registry.Add<DemoPatrol>();
   registry.Add<DemoSpinner>();
   registry.Add<DemoTicker>();
+  RegisterWalkersDemo(registry);
 }
 
 void DemoPatrol::Reflect(engine::Reflector& r) {

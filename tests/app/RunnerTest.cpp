@@ -126,3 +126,24 @@ TEST_F(Runner, BadInputExitsWithStatusTwoAndOneLineNamingTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Runner, WalkersSceneReportsZonesAndArrivalsInTheLog) {
+  const std::string script = std::string(SHOPSTACK_CONTENT_DIR) + "/scripts/walkers.script";
+  Result r = RunShopstack("--headless --fresh --data-dir " + (dir_ / "data").string() +
+                              " --scene Walkers --script " + script + " --seconds 8",
+                          dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The scripted stick walks the player north through the doorway zone, then west into
+  // the west zone, where it stops; agents reach targets on both sides of the wall.
+  EXPECT_NE(r.err.find("ZoneDoor: Player Player entered"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ZoneDoor: Player Player left"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ZoneWest: Player Player entered"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("ZoneWest: Player Player left"), std::string::npos) << r.err;
+  EXPECT_LT(r.err.find("ZoneDoor: Player Player entered"), r.err.find("ZoneWest: Player Player entered"));
+  for (const char* walker : {"Walker1 arrived", "Walker2 arrived", "Walker3 arrived"})
+    EXPECT_NE(r.err.find(walker), std::string::npos) << walker << "\n" << r.err;
+}
+
+}  // namespace
