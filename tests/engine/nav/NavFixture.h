@@ -81,9 +81,12 @@ class TempDir {
  public:
   TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("shopstack-nav-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-             std::to_string(static_cast<long>(::getpid())));
+    // Parameterised names hold '/', which must not nest directories.
+    std::string name = "shopstack-nav-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                       std::to_string(static_cast<long>(::getpid()));
+    for (char& c : name)
+      if (c == '/') c = '_';
+    path_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
