@@ -96,7 +96,9 @@ SoundId Audio::FindOrWarn(std::string_view name) const {
   return id;
 }
 
-const SoundDef* Audio::sound(SoundId id) const { return Valid(id) ? &table_.sounds[static_cast<size_t>(id.index)] : nullptr; }
+const SoundDef* Audio::sound(SoundId id) const {
+  return Valid(id) ? &table_.sounds[static_cast<size_t>(id.index)] : nullptr;
+}
 
 void Audio::Start(int index, AudioBackend& backend) {
   const SoundDef& def = table_.sounds[static_cast<size_t>(index)];
@@ -269,8 +271,6 @@ void Audio::ApplicationPaused(World&, bool paused) {
     Resume();
 }
 
-void Audio::BeginFrame(World& world) {
-  backend_->Advance(world.time().unscaledDeltaTime, world.time().frameCount);
-}
+void Audio::BeginFrame(World& world) { backend_->Advance(world.time().unscaledDeltaTime, world.time().frameCount); }
 
 }  // namespace engine

@@ -21,11 +21,11 @@ struct VoiceStart {
   std::string_view sound;           // the sound's name (valid for the call only)
   int clipChoice = 0;               // which of the sound's clips
   SoundType group = SoundType::SFX;
-  float gain = 1.0f;     // linear, after the source volume, its group and the master level
-  float gainDb = 0.0f;   // the same in decibels, -80 for silence
-  float pitch = 1.0f;    // playback speed
+  float gain = 1.0f;    // linear, after the source volume, its group and the master level
+  float gainDb = 0.0f;  // the same in decibels, -80 for silence
+  float pitch = 1.0f;   // playback speed
   bool loop = false;
-  uint64_t frame = 0;    // the world's frame count when the play was asked for
+  uint64_t frame = 0;  // the world's frame count when the play was asked for
 };
 
 class AudioBackend {

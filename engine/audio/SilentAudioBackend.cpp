@@ -90,7 +90,7 @@ float SilentAudioBackend::voiceGain(int voice) const {
 
 float SilentAudioBackend::voiceGainDb(int voice) const {
   return voice >= 0 && static_cast<size_t>(voice) < voices_.size() ? voices_[static_cast<size_t>(voice)].gainDb
-                                                                     : -80.0f;
+                                                                   : -80.0f;
 }
 
 void SilentAudioBackend::Advance(double realSeconds, uint64_t frame) {
@@ -109,7 +109,8 @@ std::vector<const PlayRecord*> SilentAudioBackend::PlaysOf(std::string_view soun
 }
 
 size_t SilentAudioBackend::PlayCount(std::string_view sound) const {
-  return static_cast<size_t>(std::count_if(records_.begin(), records_.end(), [&](const PlayRecord& r) { return r.sound == sound; }));
+  return static_cast<size_t>(
+      std::count_if(records_.begin(), records_.end(), [&](const PlayRecord& r) { return r.sound == sound; }));
 }
 
 const PlayRecord* SilentAudioBackend::Last(std::string_view sound) const {

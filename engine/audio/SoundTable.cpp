@@ -39,11 +39,11 @@ int SoundTable::Find(std::string_view name) const {
 namespace {
 
 constexpr size_t kMaxNameLength = 64;
-constexpr size_t kMaxItems = 64;     // children of one sequence or mix
-constexpr size_t kMaxNotes = 512;    // notes of one "notes" node
+constexpr size_t kMaxItems = 64;   // children of one sequence or mix
+constexpr size_t kMaxNotes = 512;  // notes of one "notes" node
 constexpr int kMaxRepeat = 64;
-constexpr int kMaxDepth = 8;         // nesting of sequences and mixes
-constexpr size_t kMaxNodes = 2048;   // nodes of one clip, notes counted
+constexpr int kMaxDepth = 8;        // nesting of sequences and mixes
+constexpr size_t kMaxNodes = 2048;  // nodes of one clip, notes counted
 constexpr float kMaxGain = 8.0f;
 constexpr float kMaxEnvelopeSeconds = 10.0f;
 constexpr float kMaxBpm = 1000.0f;
@@ -69,8 +69,8 @@ class TableReader {
     const Json& sounds = doc["sounds"];
     if (!sounds.is_array()) Fail(At("/sounds"), "expected an array of sounds, got " + Describe(sounds));
     if (sounds.size() > kMaxSounds)
-      Fail(At("/sounds"), "too many sounds: " + std::to_string(sounds.size()) + " (at most " +
-                              std::to_string(kMaxSounds) + ")");
+      Fail(At("/sounds"),
+           "too many sounds: " + std::to_string(sounds.size()) + " (at most " + std::to_string(kMaxSounds) + ")");
 
     std::vector<Recipe> recipes;
     double totalSeconds = 0;
@@ -118,8 +118,8 @@ class TableReader {
       Fail(At(pointer), std::string("expected ") + what + " (an integer), got " + Describe(v));
     const int64_t i = v.get<int64_t>();
     if (i < min || i > max)
-      Fail(At(pointer), std::string(what) + " must be between " + std::to_string(min) + " and " +
-                            std::to_string(max) + ", got " + Describe(v));
+      Fail(At(pointer), std::string(what) + " must be between " + std::to_string(min) + " and " + std::to_string(max) +
+                            ", got " + Describe(v));
     return static_cast<int>(i);
   }
   bool Bool(const Json& v, const std::string& pointer) {
@@ -173,7 +173,8 @@ class TableReader {
     if (!v.contains("name")) Fail(At(pointer), "a sound needs a \"name\"");
     def.name = String(v["name"], ChildPointer(pointer, "name"), "a sound name");
     if (def.name.empty() || def.name.size() > kMaxNameLength)
-      Fail(At(ChildPointer(pointer, "name")), "a sound name has 1 to " + std::to_string(kMaxNameLength) + " characters");
+      Fail(At(ChildPointer(pointer, "name")),
+           "a sound name has 1 to " + std::to_string(kMaxNameLength) + " characters");
     if (!v.contains("type")) Fail(At(pointer), "the sound " + Quote(def.name) + " needs a \"type\" (SFX, UI or Music)");
     static const char* const kTypes[] = {"SFX", "UI", "Music"};
     def.type = static_cast<SoundType>(Choice(v["type"], ChildPointer(pointer, "type"), "sound type", kTypes));
@@ -188,13 +189,15 @@ class TableReader {
 
     const bool one = v.contains("clip"), many = v.contains("clips");
     if (one == many)
-      Fail(At(pointer), "the sound " + Quote(def.name) + " needs exactly one of \"clip\" (a recipe) and \"clips\" (an array of recipes)");
+      Fail(At(pointer), "the sound " + Quote(def.name) +
+                            " needs exactly one of \"clip\" (a recipe) and \"clips\" (an array of recipes)");
     auto addClip = [&](const Json& recipe, const std::string& at) {
       nodes_ = 0;
       Recipe r = ReadRecipe(recipe, at, 0);
       const double seconds = RecipeSeconds(r);
       if (seconds > kMaxClipSeconds)
-        Fail(At(at), "the clip lasts " + Number(seconds) + " s; a clip may last at most " + Number(kMaxClipSeconds) + " s");
+        Fail(At(at),
+             "the clip lasts " + Number(seconds) + " s; a clip may last at most " + Number(kMaxClipSeconds) + " s");
       totalSeconds += seconds;
       if (totalSeconds > kMaxTableSeconds)
         Fail(At(at), "the table's clips last more than " + Number(kMaxTableSeconds) + " s together");
@@ -206,9 +209,11 @@ class TableReader {
     } else {
       const Json& list = v["clips"];
       const std::string at = ChildPointer(pointer, "clips");
-      if (!list.is_array() || list.empty()) Fail(At(at), "expected a non-empty array of clip recipes, got " + Describe(list));
+      if (!list.is_array() || list.empty())
+        Fail(At(at), "expected a non-empty array of clip recipes, got " + Describe(list));
       if (list.size() > kMaxClipsPerSound)
-        Fail(At(at), "too many clips: " + std::to_string(list.size()) + " (at most " + std::to_string(kMaxClipsPerSound) + ")");
+        Fail(At(at),
+             "too many clips: " + std::to_string(list.size()) + " (at most " + std::to_string(kMaxClipsPerSound) + ")");
       for (size_t i = 0; i < list.size(); ++i) addClip(list[i], ChildPointer(at, i));
     }
     return def;
@@ -218,19 +223,23 @@ class TableReader {
     content_detail::CheckObject(v, At(pointer), "an envelope", {"attack", "decay", "sustain", "release"});
     Envelope e;
     auto time = [&](const char* key, float& out) {
-      if (v.contains(key)) out = Float(v[key], ChildPointer(pointer, key), 0.0, kMaxEnvelopeSeconds, "an envelope time in seconds");
+      if (v.contains(key))
+        out = Float(v[key], ChildPointer(pointer, key), 0.0, kMaxEnvelopeSeconds, "an envelope time in seconds");
     };
     time("attack", e.attack);
     time("decay", e.decay);
     time("release", e.release);
-    if (v.contains("sustain")) e.sustain = Float(v["sustain"], ChildPointer(pointer, "sustain"), 0.0, 1.0, "a sustain level");
+    if (v.contains("sustain"))
+      e.sustain = Float(v["sustain"], ChildPointer(pointer, "sustain"), 0.0, 1.0, "a sustain level");
     return e;
   }
 
   void Vibrato(const Json& v, const std::string& pointer, Recipe& r) {
     content_detail::CheckObject(v, At(pointer), "a vibrato", {"rate", "depth"});
-    if (v.contains("rate")) r.vibratoRate = Float(v["rate"], ChildPointer(pointer, "rate"), 0.0, 50.0, "a vibrato rate in Hz");
-    if (v.contains("depth")) r.vibratoDepth = Float(v["depth"], ChildPointer(pointer, "depth"), 0.0, 12.0, "a vibrato depth in semitones");
+    if (v.contains("rate"))
+      r.vibratoRate = Float(v["rate"], ChildPointer(pointer, "rate"), 0.0, 50.0, "a vibrato rate in Hz");
+    if (v.contains("depth"))
+      r.vibratoDepth = Float(v["depth"], ChildPointer(pointer, "depth"), 0.0, 12.0, "a vibrato depth in semitones");
   }
 
   const Json& Required(const Json& v, const char* key, const std::string& pointer, const char* kind) {
@@ -239,9 +248,11 @@ class TableReader {
   }
 
   void Notes(const Json& list, const std::string& pointer, float bpm, Recipe& r) {
-    if (!list.is_array() || list.empty()) Fail(At(pointer), "expected a non-empty array of notes, got " + Describe(list));
+    if (!list.is_array() || list.empty())
+      Fail(At(pointer), "expected a non-empty array of notes, got " + Describe(list));
     if (list.size() > kMaxNotes)
-      Fail(At(pointer), "too many notes: " + std::to_string(list.size()) + " (at most " + std::to_string(kMaxNotes) + ")");
+      Fail(At(pointer),
+           "too many notes: " + std::to_string(list.size()) + " (at most " + std::to_string(kMaxNotes) + ")");
     nodes_ += list.size();
     for (size_t i = 0; i < list.size(); ++i) {
       const std::string at = ChildPointer(pointer, i);
@@ -253,13 +264,15 @@ class TableReader {
       if (n[0].is_string()) {
         const std::string name = n[0].get<std::string>();
         if (name != "rest" && !NoteFrequency(name, note.frequency))
-          Fail(At(pitchAt), "unknown note " + Quote(name) + " (a letter A-G, an optional # or b, an octave -1 to 9; or \"rest\")");
-        if (note.frequency > rate_ / 2.0f) Fail(At(pitchAt), "the note " + Quote(name) + " is above half the sample rate");
+          Fail(At(pitchAt),
+               "unknown note " + Quote(name) + " (a letter A-G, an optional # or b, an octave -1 to 9; or \"rest\")");
+        if (note.frequency > rate_ / 2.0f)
+          Fail(At(pitchAt), "the note " + Quote(name) + " is above half the sample rate");
       } else {
         note.frequency = Frequency(n[0], pitchAt);
       }
       const double length = bpm > 0 ? Real(n[1], ChildPointer(at, 1), 0.0, 64.0, "a length in beats", true) * 60.0 / bpm
-                                     : Seconds(n[1], ChildPointer(at, 1));
+                                    : Seconds(n[1], ChildPointer(at, 1));
       note.seconds = length;
       r.notes.push_back(note);
     }
@@ -267,8 +280,10 @@ class TableReader {
 
   Recipe ReadRecipe(const Json& v, const std::string& pointer, int depth) {
     if (!v.is_object()) Fail(At(pointer), "expected a clip recipe (a JSON object), got " + Describe(v));
-    if (depth > kMaxDepth) Fail(At(pointer), "recipes nest too deep (at most " + std::to_string(kMaxDepth) + " levels)");
-    if (++nodes_ > kMaxNodes) Fail(At(pointer), "the clip has too many parts (at most " + std::to_string(kMaxNodes) + ")");
+    if (depth > kMaxDepth)
+      Fail(At(pointer), "recipes nest too deep (at most " + std::to_string(kMaxDepth) + " levels)");
+    if (++nodes_ > kMaxNodes)
+      Fail(At(pointer), "the clip has too many parts (at most " + std::to_string(kMaxNodes) + ")");
     if (!v.contains("kind"))
       Fail(At(pointer), "a clip recipe needs a \"kind\" (tone, sweep, noise, silence, notes, sequence or mix)");
     static const char* const kKinds[] = {"tone", "sweep", "noise", "silence", "notes", "sequence", "mix"};
@@ -276,22 +291,31 @@ class TableReader {
     const char* kindName = kKinds[kind];
     switch (kind) {
       case 0:
-        content_detail::CheckObject(v, At(pointer), "a tone", {"kind", "wave", "freq", "seconds", "duty", "vibrato", "gain", "envelope", "delay", "repeat"});
+        content_detail::CheckObject(
+            v, At(pointer), "a tone",
+            {"kind", "wave", "freq", "seconds", "duty", "vibrato", "gain", "envelope", "delay", "repeat"});
         break;
       case 1:
-        content_detail::CheckObject(v, At(pointer), "a sweep", {"kind", "wave", "from", "to", "curve", "seconds", "duty", "vibrato", "gain", "envelope", "delay", "repeat"});
+        content_detail::CheckObject(v, At(pointer), "a sweep",
+                                    {"kind", "wave", "from", "to", "curve", "seconds", "duty", "vibrato", "gain",
+                                     "envelope", "delay", "repeat"});
         break;
       case 2:
-        content_detail::CheckObject(v, At(pointer), "a noise", {"kind", "seconds", "color", "lowpass", "highpass", "seed", "gain", "envelope", "delay", "repeat"});
+        content_detail::CheckObject(
+            v, At(pointer), "a noise",
+            {"kind", "seconds", "color", "lowpass", "highpass", "seed", "gain", "envelope", "delay", "repeat"});
         break;
       case 3:
         content_detail::CheckObject(v, At(pointer), "a silence", {"kind", "seconds", "delay", "repeat"});
         break;
       case 4:
-        content_detail::CheckObject(v, At(pointer), "a notes clip", {"kind", "wave", "duty", "notes", "bpm", "vibrato", "gain", "envelope", "delay", "repeat"});
+        content_detail::CheckObject(
+            v, At(pointer), "a notes clip",
+            {"kind", "wave", "duty", "notes", "bpm", "vibrato", "gain", "envelope", "delay", "repeat"});
         break;
       default:
-        content_detail::CheckObject(v, At(pointer), kind == 5 ? "a sequence" : "a mix", {"kind", "items", "gain", "envelope", "delay", "repeat"});
+        content_detail::CheckObject(v, At(pointer), kind == 5 ? "a sequence" : "a mix",
+                                    {"kind", "items", "gain", "envelope", "delay", "repeat"});
         break;
     }
     auto key = [&](const char* k) { return ChildPointer(pointer, k); };
@@ -339,7 +363,9 @@ class TableReader {
         if (v.contains("lowpass")) {
           const Json& lp = v["lowpass"];
           if (lp.is_array()) {
-            if (lp.size() != 2) Fail(At(key("lowpass")), "expected a cutoff in Hz or [from, to], got an array of " + std::to_string(lp.size()));
+            if (lp.size() != 2)
+              Fail(At(key("lowpass")),
+                   "expected a cutoff in Hz or [from, to], got an array of " + std::to_string(lp.size()));
             r.lowpass = Frequency(lp[0], ChildPointer(key("lowpass"), 0));
             r.lowpassEnd = Frequency(lp[1], ChildPointer(key("lowpass"), 1));
           } else {
@@ -347,7 +373,8 @@ class TableReader {
           }
         }
         if (v.contains("highpass")) r.highpass = Frequency(v["highpass"], key("highpass"));
-        if (v.contains("seed")) r.seed = static_cast<uint32_t>(Integer(v["seed"], key("seed"), 1, 0x7fffffff, "a noise seed"));
+        if (v.contains("seed"))
+          r.seed = static_cast<uint32_t>(Integer(v["seed"], key("seed"), 1, 0x7fffffff, "a noise seed"));
         break;
       }
       case 3:  // silence
@@ -367,7 +394,8 @@ class TableReader {
         if (!items.is_array() || items.empty())
           Fail(At(key("items")), "expected a non-empty array of clip recipes, got " + Describe(items));
         if (items.size() > kMaxItems)
-          Fail(At(key("items")), "too many items: " + std::to_string(items.size()) + " (at most " + std::to_string(kMaxItems) + ")");
+          Fail(At(key("items")),
+               "too many items: " + std::to_string(items.size()) + " (at most " + std::to_string(kMaxItems) + ")");
         for (size_t i = 0; i < items.size(); ++i) {
           r.items.push_back(ReadRecipe(items[i], ChildPointer(key("items"), i), depth + 1));
           // Checked as the tree grows, so a wide tree of long parts fails before it is summed up.

@@ -78,9 +78,9 @@ struct SoundLevels {
 };
 
 struct SoundTable {
-  int sampleRate = 22050;         // of every clip
-  std::vector<SoundDef> sounds;   // in file order
-  std::vector<AudioClip> clips;   // every sound's clips, in file order
+  int sampleRate = 22050;        // of every clip
+  std::vector<SoundDef> sounds;  // in file order
+  std::vector<AudioClip> clips;  // every sound's clips, in file order
   SoundLevels settings;
 
   // The first sound with this name, or -1.

@@ -11,9 +11,7 @@ constexpr double kTwoPi = 6.283185307179586;
 // shorter), so a leaf never starts or stops on a non-zero sample: that would click.
 constexpr double kEdgeFadeSeconds = 0.001;
 
-size_t Samples(double seconds, int rate) {
-  return seconds > 0 ? static_cast<size_t>(std::llround(seconds * rate)) : 0;
-}
+size_t Samples(double seconds, int rate) { return seconds > 0 ? static_cast<size_t>(std::llround(seconds * rate)) : 0; }
 
 size_t BodySampleCount(const Recipe& r, int rate) {
   switch (r.kind) {
@@ -112,8 +110,7 @@ void MakeNoise(const Recipe& r, size_t count, int rate, float* out) {
   float low = 0, highBase = 0;
   const bool lowPass = r.lowpass > 0;
   const double lowRatio = lowPass && r.lowpassEnd > 0 ? static_cast<double>(r.lowpassEnd) / r.lowpass : 1.0;
-  const float highAlpha =
-      r.highpass > 0 ? static_cast<float>(1.0 - std::exp(-kTwoPi * r.highpass / rate)) : 0.0f;
+  const float highAlpha = r.highpass > 0 ? static_cast<float>(1.0 - std::exp(-kTwoPi * r.highpass / rate)) : 0.0f;
   for (size_t i = 0; i < count; ++i) {
     float white = static_cast<float>(NextNoise(state) >> 8) / static_cast<float>(1u << 23) - 1.0f;
     float v = white;
@@ -227,7 +224,8 @@ void RenderBody(const Recipe& r, int rate, std::vector<float>& out) {
 double RecipeSeconds(const Recipe& recipe) { return recipe.delay + std::max(1, recipe.repeat) * BodySeconds(recipe); }
 
 size_t RecipeSampleCount(const Recipe& recipe, int sampleRate) {
-  return Samples(recipe.delay, sampleRate) + static_cast<size_t>(std::max(1, recipe.repeat)) * BodySampleCount(recipe, sampleRate);
+  return Samples(recipe.delay, sampleRate) +
+         static_cast<size_t>(std::max(1, recipe.repeat)) * BodySampleCount(recipe, sampleRate);
 }
 
 void RenderRecipe(const Recipe& recipe, int sampleRate, std::vector<float>& out) {

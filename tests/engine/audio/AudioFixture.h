@@ -15,6 +15,7 @@ namespace engine::audio_test {
 constexpr double kFrame = 1.0 / 60.0;
 
 // 8000 Hz keeps rendering cheap; every tone is a plain sine.
+// clang-format off
 #define TONE(freq, seconds) "{\"kind\": \"tone\", \"freq\": " #freq ", \"seconds\": " #seconds "}"
 
 inline const char* kSmallTable = R"({"sampleRate": 8000, "sounds": [
@@ -23,9 +24,12 @@ inline const char* kSmallTable = R"({"sampleRate": 8000, "sounds": [
   {"name": "Theme", "type": "Music", "loop": true, "clip": )" TONE(220, 0.5) R"(},
   {"name": "Long", "type": "SFX", "clip": )" TONE(330, 0.25) R"(},
   {"name": "Slow", "type": "SFX", "pitch": 0.5, "clip": )" TONE(440, 0.1) R"(},
-  {"name": "Coins", "type": "SFX", "clips": [)" TONE(500, 0.05) "," TONE(600, 0.05) "," TONE(700, 0.05) "," TONE(800, 0.05) R"(]},
-  {"name": "Steps", "type": "SFX", "pick": "eachPlay", "clips": [)" TONE(100, 0.05) "," TONE(150, 0.05) "," TONE(200, 0.05) R"(]}
+  {"name": "Coins", "type": "SFX", "clips": [)"
+      TONE(500, 0.05) "," TONE(600, 0.05) "," TONE(700, 0.05) "," TONE(800, 0.05) R"(]},
+  {"name": "Steps", "type": "SFX", "pick": "eachPlay", "clips": [)"
+      TONE(100, 0.05) "," TONE(150, 0.05) "," TONE(200, 0.05) R"(]}
 ]})";
+// clang-format on
 
 class AudioTest : public ::testing::Test {
  protected:

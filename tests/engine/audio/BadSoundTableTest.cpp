@@ -31,7 +31,8 @@ const BadCase kCases[] = {
     {"sample rate fraction", "{\"sampleRate\": 22050.5, \"sounds\": []}", "/sampleRate", "an integer"},
     {"settings volume", "{\"settings\": {\"musicVolume\": 2}, \"sounds\": []}", "/settings/musicVolume",
      "a volume must be at least 0 and at most 1, got the integer 2"},
-    {"unknown setting", "{\"settings\": {\"volume\": 1}, \"sounds\": []}", "/settings/volume", "unknown key \"volume\""},
+    {"unknown setting", "{\"settings\": {\"volume\": 1}, \"sounds\": []}", "/settings/volume",
+     "unknown key \"volume\""},
     {"unknown sound key", SOUND("\"lop\": true, \"clip\": {}"), "/sounds/0/lop", "unknown key \"lop\" in a sound"},
     {"no name", "{\"sounds\": [{\"type\": \"SFX\"}]}", "/sounds/0", "a sound needs a \"name\""},
     {"empty name", "{\"sounds\": [{\"name\": \"\"}]}", "/sounds/0/name", "1 to 64 characters"},
@@ -49,7 +50,8 @@ const BadCase kCases[] = {
      "{\"sounds\": [{\"name\": \"A\", \"type\": \"UI\", \"clip\": {\"kind\": \"silence\", \"seconds\": 1}},"
      " {\"name\": \"A\", \"type\": \"UI\", \"clip\": {\"kind\": \"silence\", \"seconds\": 1}}]}",
      "/sounds/1/name", "the sound name \"A\" is given twice (first at /sounds/0)"},
-    {"recipe not an object", CLIP("\"beep\""), "/sounds/0/clip", "expected a clip recipe (a JSON object), got a string"},
+    {"recipe not an object", CLIP("\"beep\""), "/sounds/0/clip",
+     "expected a clip recipe (a JSON object), got a string"},
     {"no kind", CLIP("{\"freq\": 3}"), "/sounds/0/clip", "needs a \"kind\""},
     {"unknown kind", CLIP("{\"kind\": \"chord\"}"), "/sounds/0/clip/kind", "unknown clip kind \"chord\""},
     {"unknown wave", TONE_WITH("\"wave\": \"sqare\""), "/sounds/0/clip/wave",
@@ -59,35 +61,37 @@ const BadCase kCases[] = {
      "a duration in seconds must be above 0 and at most 30, got the number -0.5"},
     {"zero duration", CLIP("{\"kind\": \"noise\", \"seconds\": 0}"), "/sounds/0/clip/seconds", "must be above 0"},
     {"missing freq", CLIP("{\"kind\": \"tone\", \"seconds\": 1}"), "/sounds/0/clip", "a \"tone\" clip needs \"freq\""},
-    {"frequency above nyquist", "{\"sampleRate\": 8000, \"sounds\": [{\"name\": \"A\", \"type\": \"SFX\", "
-     "\"clip\": {\"kind\": \"tone\", \"freq\": 5000, \"seconds\": 1}}]}", "/sounds/0/clip/freq", "up to half the sample rate"},
+    {"frequency above nyquist",
+     "{\"sampleRate\": 8000, \"sounds\": [{\"name\": \"A\", \"type\": \"SFX\", "
+     "\"clip\": {\"kind\": \"tone\", \"freq\": 5000, \"seconds\": 1}}]}",
+     "/sounds/0/clip/freq", "up to half the sample rate"},
     {"duty of one", TONE_WITH("\"wave\": \"square\", \"duty\": 1"), "/sounds/0/clip/duty", "below 1"},
     {"gain too big", TONE_WITH("\"gain\": 100"), "/sounds/0/clip/gain", "at most 8"},
-    {"envelope key", TONE_WITH("\"envelope\": {\"hold\": 1}"), "/sounds/0/clip/envelope/hold", "unknown key \"hold\" in an envelope"},
+    {"envelope key", TONE_WITH("\"envelope\": {\"hold\": 1}"), "/sounds/0/clip/envelope/hold",
+     "unknown key \"hold\" in an envelope"},
     {"sustain above one", TONE_WITH("\"envelope\": {\"sustain\": 2}"), "/sounds/0/clip/envelope/sustain", "at most 1"},
     {"repeat zero", TONE_WITH("\"repeat\": 0"), "/sounds/0/clip/repeat", "between 1 and 64"},
     {"unknown curve", CLIP("{\"kind\": \"sweep\", \"from\": 100, \"to\": 200, \"seconds\": 1, \"curve\": \"log\"}"),
      "/sounds/0/clip/curve", "unknown sweep curve \"log\""},
     {"unknown colour", CLIP("{\"kind\": \"noise\", \"seconds\": 1, \"color\": \"blue\"}"), "/sounds/0/clip/color",
      "unknown noise color \"blue\""},
-    {"lowpass of three", CLIP("{\"kind\": \"noise\", \"seconds\": 1, \"lowpass\": [1, 2, 3]}"), "/sounds/0/clip/lowpass",
-     "an array of 3"},
+    {"lowpass of three", CLIP("{\"kind\": \"noise\", \"seconds\": 1, \"lowpass\": [1, 2, 3]}"),
+     "/sounds/0/clip/lowpass", "an array of 3"},
     {"bad note", CLIP("{\"kind\": \"notes\", \"notes\": [[\"C4\", 0.1], [\"H2\", 0.1]]}"), "/sounds/0/clip/notes/1/0",
      "unknown note \"H2\""},
     {"note shape", CLIP("{\"kind\": \"notes\", \"notes\": [\"C4\"]}"), "/sounds/0/clip/notes/0", "[pitch, length]"},
     {"note length", CLIP("{\"kind\": \"notes\", \"notes\": [[\"C4\", -1]]}"), "/sounds/0/clip/notes/0/1", "above 0"},
     {"empty mix", CLIP("{\"kind\": \"mix\", \"items\": []}"), "/sounds/0/clip/items", "non-empty array"},
-    {"bad item deep", CLIP("{\"kind\": \"sequence\", \"items\": [{\"kind\": \"mix\", \"items\": [{\"kind\": \"tone\", \"freq\": 1, \"seconds\": 1, \"wave\": \"sin\"}]}]}"),
+    {"bad item deep",
+     CLIP("{\"kind\": \"sequence\", \"items\": [{\"kind\": \"mix\", \"items\": [{\"kind\": \"tone\", \"freq\": 1, "
+          "\"seconds\": 1, \"wave\": \"sin\"}]}]}"),
      "/sounds/0/clip/items/0/items/0/wave", "unknown wave \"sin\""},
     {"clip too long", CLIP("{\"kind\": \"silence\", \"seconds\": 20, \"repeat\": 2}"), "/sounds/0/clip",
      "the clip lasts 40 s; a clip may last at most 30 s"},
-    {"sequence too long", CLIP("{\"kind\": \"sequence\", \"items\": [{\"kind\": \"silence\", \"seconds\": 20}, {\"kind\": \"silence\", \"seconds\": 20}]}"),
+    {"sequence too long",
+     CLIP("{\"kind\": \"sequence\", \"items\": [{\"kind\": \"silence\", \"seconds\": 20}, {\"kind\": \"silence\", "
+          "\"seconds\": 20}]}"),
      "/sounds/0/clip/items/1", "the clip would last more than 30 s"},
-    {"nesting too deep",
-     CLIP("{\"kind\": \"mix\", \"items\": [{\"kind\": \"mix\", \"items\": [{\"kind\": \"mix\", \"items\": [{\"kind\": \"mix\", \"items\": ["
-          "{\"kind\": \"mix\", \"items\": [{\"kind\": \"mix\", \"items\": [{\"kind\": \"mix\", \"items\": [{\"kind\": \"mix\", \"items\": ["
-          "{\"kind\": \"mix\", \"items\": [{\"kind\": \"silence\", \"seconds\": 1}]}]}]}]}]}]}]}]}]}"),
-     "/sounds/0/clip/items/0/items/0/items/0/items/0/items/0/items/0/items/0/items/0/items/0", "nest too deep"},
 };
 
 TEST(BadSoundTable, EachFaultIsOneLineWithFilePointerAndReason) {
@@ -104,6 +108,23 @@ TEST(BadSoundTable, EachFaultIsOneLineWithFilePointerAndReason) {
     EXPECT_EQ(table.sampleRate, 1234);
     EXPECT_TRUE(table.sounds.empty());
   }
+}
+
+// `mixes` mixes one inside the other around a silence.
+std::string Nested(int mixes) {
+  std::string clip = "{\"kind\": \"silence\", \"seconds\": 1}";
+  for (int i = 0; i < mixes; ++i) clip = "{\"kind\": \"mix\", \"items\": [" + clip + "]}";
+  return "{\"sounds\": [{\"name\": \"A\", \"type\": \"SFX\", \"clip\": " + clip + "}]}";
+}
+
+TEST(BadSoundTable, NestingStopsAtEightLevels) {
+  SoundTable table;
+  std::string error;
+  EXPECT_TRUE(ParseSoundTable(Nested(8), "t.json", table, error)) << error;
+  ASSERT_FALSE(ParseSoundTable(Nested(9), "t.json", table, error));
+  std::string pointer = "/sounds/0/clip";
+  for (int i = 0; i < 9; ++i) pointer += "/items/0";
+  EXPECT_EQ(error, "t.json: " + pointer + ": recipes nest too deep (at most 8 levels)");
 }
 
 TEST(BadSoundTable, TooManySoundsAndTooMuchAudioAltogether) {

@@ -15,7 +15,8 @@ TEST(AudioMixer, DecibelMappingAndGain) {
     float value;
     float db;
     float gain;
-  } cases[] = {{1.0f, 0.0f, 1.0f}, {0.75f, -20.0f, 0.1f}, {0.5f, -40.0f, 0.01f}, {0.25f, -60.0f, 0.001f}, {0.0f, -80.0f, 0.0f}};
+  } cases[] = {
+      {1.0f, 0.0f, 1.0f}, {0.75f, -20.0f, 0.1f}, {0.5f, -40.0f, 0.01f}, {0.25f, -60.0f, 0.001f}, {0.0f, -80.0f, 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_FLOAT_EQ(Audio::VolumeToDecibels(c.value), c.db);

@@ -35,15 +35,15 @@ TEST_F(AudioTest, PlayRecordsTheSourceAndItsClipEndsOnItsFrame) {
 TEST_F(AudioTest, ClipLengthInFramesFollowsPitchAndIgnoresTheTimeScale) {
   struct Case {
     const char* sound;
-    float pitch;      // set on the source before playing; 0 keeps the table's
+    float pitch;  // set on the source before playing; 0 keeps the table's
     float timeScale;
     uint64_t frames;  // from start to end
   } cases[] = {
-      {"Blip", 0, 1, 6},    // 0.1 s
-      {"Slow", 0, 1, 12},   // 0.1 s at the table's pitch 0.5
-      {"Blip", 2, 1, 3},    // twice as fast
-      {"Long", 0, 1, 15},   // 0.25 s
-      {"Blip", 0, 0, 6},    // real time: a frozen game still hears its sounds end
+      {"Blip", 0, 1, 6},   // 0.1 s
+      {"Slow", 0, 1, 12},  // 0.1 s at the table's pitch 0.5
+      {"Blip", 2, 1, 3},   // twice as fast
+      {"Long", 0, 1, 15},  // 0.25 s
+      {"Blip", 0, 0, 6},   // real time: a frozen game still hears its sounds end
       {"Blip", 0, 4, 6},
   };
   for (const Case& c : cases) {
@@ -156,7 +156,7 @@ TEST_F(AudioTest, MissingNameWarnsOncePerCallAndPlaysNothing) {
   EXPECT_FALSE(audio->Play("Nope"));
   EXPECT_FALSE(audio->PlayOnce("Nope"));
   EXPECT_FALSE(audio->Stop("Nope"));
-  EXPECT_FALSE(audio->Play("blip"));  // names compare exactly
+  EXPECT_FALSE(audio->Play("blip"));       // names compare exactly
   EXPECT_FALSE(audio->IsPlaying("Nope"));  // a question: no warning
   EXPECT_EQ(log.Count("Sound: Nope not found!"), 3u);
   EXPECT_EQ(log.Count("Sound: blip not found!"), 1u);

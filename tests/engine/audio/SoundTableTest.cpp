@@ -47,12 +47,12 @@ TEST(SoundTable, GameTableHasEveryNameWithItsGroupAndRendersRealSound) {
 
   // Every name the game asks for, and the group it plays through.
   const std::map<std::string, SoundType> expected = {
-      {"BG", SoundType::Music},        {"Click", SoundType::UI},        {"ButtonClick", SoundType::UI},
-      {"Coin", SoundType::SFX},        {"Pop", SoundType::SFX},         {"UnlockItem", SoundType::SFX},
-      {"Unlock Item", SoundType::SFX}, {"CashCollect", SoundType::SFX}, {"CashInvest", SoundType::SFX},
-      {"ribbon", SoundType::SFX},      {"Pick", SoundType::SFX},        {"Trash", SoundType::SFX},
-      {"CashierSound", SoundType::SFX}, {"TruckStart", SoundType::SFX}, {"TruckDriving", SoundType::SFX},
-      {"Whoosh", SoundType::SFX},      {"Footstep", SoundType::SFX},
+      {"BG", SoundType::Music},         {"Click", SoundType::UI},        {"ButtonClick", SoundType::UI},
+      {"Coin", SoundType::SFX},         {"Pop", SoundType::SFX},         {"UnlockItem", SoundType::SFX},
+      {"Unlock Item", SoundType::SFX},  {"CashCollect", SoundType::SFX}, {"CashInvest", SoundType::SFX},
+      {"ribbon", SoundType::SFX},       {"Pick", SoundType::SFX},        {"Trash", SoundType::SFX},
+      {"CashierSound", SoundType::SFX}, {"TruckStart", SoundType::SFX},  {"TruckDriving", SoundType::SFX},
+      {"Whoosh", SoundType::SFX},       {"Footstep", SoundType::SFX},
   };
   for (const auto& [name, type] : expected) {
     const int i = table.Find(name);
@@ -71,6 +71,7 @@ TEST(SoundTable, GameTableHasEveryNameWithItsGroupAndRendersRealSound) {
       EXPECT_EQ(clip.sampleRate, table.sampleRate);
       EXPECT_GT(clip.seconds(), 0.01);
       EXPECT_LT(clip.seconds(), def.loop ? 10.0 : 2.0);  // effects stay short
+      EXPECT_TRUE(std::all_of(clip.samples.begin(), clip.samples.end(), [](float v) { return std::isfinite(v); }));
       EXPECT_GT(Peak(clip.samples), 0.05f);
       EXPECT_GT(Rms(clip.samples), 0.005f);
       EXPECT_LE(Peak(clip.samples), 1.0f);
@@ -94,19 +95,23 @@ TEST(SoundTable, ClipLengthsFollowTheirRecipes) {
       {"tone", R"({"kind": "tone", "freq": 440, "seconds": 0.1})", 800},
       {"sweep", R"({"kind": "sweep", "from": 200, "to": 800, "seconds": 0.25})", 2000},
       {"noise", R"({"kind": "noise", "seconds": 0.05, "color": "pink"})", 400},
-      {"delay and repeat", R"({"kind": "tone", "freq": 300, "seconds": 0.1, "delay": 0.05, "repeat": 3})", 400 + 3 * 800},
+      {"delay and repeat", R"({"kind": "tone", "freq": 300, "seconds": 0.1, "delay": 0.05, "repeat": 3})",
+       400 + 3 * 800},
       {"sequence", R"({"kind": "sequence", "items": [{"kind": "tone", "freq": 300, "seconds": 0.1},
                                                      {"kind": "silence", "seconds": 0.2},
-                                                     {"kind": "noise", "seconds": 0.05}]})", 800 + 1600 + 400},
+                                                     {"kind": "noise", "seconds": 0.05}]})",
+       800 + 1600 + 400},
       {"mix takes the longest", R"({"kind": "mix", "items": [{"kind": "tone", "freq": 300, "seconds": 0.1},
-                                                             {"kind": "tone", "freq": 500, "seconds": 0.3, "delay": 0.1}]})", 3200},
-      {"notes in seconds", R"({"kind": "notes", "notes": [["C4", 0.1], ["rest", 0.05], [660, 0.2]]})", 800 + 400 + 1600},
+                                                             {"kind": "tone", "freq": 500, "seconds": 0.3, "delay": 0.1}]})",
+       3200},
+      {"notes in seconds", R"({"kind": "notes", "notes": [["C4", 0.1], ["rest", 0.05], [660, 0.2]]})",
+       800 + 400 + 1600},
       {"notes in beats", R"({"kind": "notes", "bpm": 120, "notes": [["A4", 1], ["E5", 0.5]]})", 4000 + 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::string text = std::string(R"({"sampleRate": 8000, "sounds": [{"name": "X", "type": "SFX", "clip": )") +
-                             c.clip + "}]}";
+    const std::string text =
+        std::string(R"({"sampleRate": 8000, "sounds": [{"name": "X", "type": "SFX", "clip": )") + c.clip + "}]}";
     SoundTable table;
     std::string error;
     ASSERT_TRUE(ParseSoundTable(text, "t.json", table, error)) << error;
@@ -157,10 +162,10 @@ TEST(Synth, EnvelopeGainAndArrangementShapeTheSound) {
   r.hasEnvelope = true;
   r.envelope = {0.1f, 0.2f, 0.5f, 0.3f};
   std::vector<float> s = RenderClip(r, kRate);
-  EXPECT_LT(Peak(s, 0, 80), 0.11f);          // first 10 ms of a 100 ms attack
-  EXPECT_NEAR(Peak(s, 780, 820), 1.0f, 0.02f);  // the top of the attack
+  EXPECT_LT(Peak(s, 0, 80), 0.11f);               // first 10 ms of a 100 ms attack
+  EXPECT_NEAR(Peak(s, 780, 820), 1.0f, 0.02f);    // the top of the attack
   EXPECT_NEAR(Peak(s, 3000, 5000), 0.5f, 0.01f);  // sustain
-  EXPECT_LT(Peak(s, 7900, 8000), 0.05f);     // released by the end
+  EXPECT_LT(Peak(s, 7900, 8000), 0.05f);          // released by the end
 
   // Gain scales; a mix sums; the clip is clamped to [-1, 1].
   Recipe loud = Tone(Wave::Square, 400, 400, 0.1);
@@ -218,9 +223,13 @@ TEST(Synth, NoteNames) {
   struct Case {
     const char* name;
     float hz;  // 0: not a note
-  } cases[] = {{"A4", 440.0f}, {"C4", 261.6256f}, {"C#5", 554.3653f}, {"Bb3", 233.0819f}, {"a3", 220.0f},
-               {"C-1", 8.1758f}, {"G9", 12543.85f}, {"H4", 0}, {"A", 0}, {"A10", 0}, {"C-2", 0}, {"A#", 0},
-               {"rest", 0}, {"", 0}};
+  } cases[] = {{"A4", 440.0f},     {"C4", 261.6256f},
+               {"C#5", 554.3653f}, {"Bb3", 233.0819f},
+               {"a3", 220.0f},     {"C-1", 8.1758f},
+               {"G9", 12543.85f},  {"H4", 0},
+               {"A", 0},           {"A10", 0},
+               {"C-2", 0},         {"A#", 0},
+               {"rest", 0},        {"", 0}};
   for (const Case& c : cases) {
     float f = -1;
     const bool ok = NoteFrequency(c.name, f);
