@@ -13,6 +13,7 @@
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "app/demo/DemoComponents.h"
+#include "engine/audio/Audio.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
@@ -129,6 +130,12 @@ int Run(const Options& options) {
   // the zones they reached.
   world.AddModule(std::make_unique<engine::Navigation>(dataDir + "/navcache"));
   world.AddModule(std::make_unique<engine::PhysicsWorld>());
+  // Silent until a front end brings a device; headless runs record what would play.
+  auto* audio = world.AddModule(std::make_unique<engine::Audio>(world));
+  if (!audio->LoadTable(ContentRoot() + "/sounds.json", error)) {
+    std::fprintf(stderr, "shopstack: %s\n", error.c_str());
+    return 2;
+  }
 
   engine::ContentLibrary content(ContentRoot(), registry);
   world.SetSceneLoader(content.MakeSceneLoader());

@@ -27,13 +27,14 @@ std::string Describe(const glm::vec3& v) {
 
 // Surfaces and obstacles of the world that take part in a build, with bad ones named
 // in the log and left out.
-int GatherGeometry(World& world, navbuild::Geometry& geometry, int& obstacleCount) {
+int GatherGeometry(World& world, navbuild::Geometry& geometry, int& obstacleCount, int& declaredSurfaces) {
   std::vector<NavMeshSurface*> surfaces;
   std::vector<NavMeshObstacle*> obstacles;
   for (GameObject* root : world.roots()) {
     root->GetComponentsInChildren(surfaces);
     root->GetComponentsInChildren(obstacles);
   }
+  declaredSurfaces = static_cast<int>(surfaces.size());
   int surfaceCount = 0;
   for (NavMeshSurface* s : surfaces) {
     if (!s->isActiveAndEnabled()) continue;
@@ -255,10 +256,12 @@ bool Navigation::Build(World& world) {
   const auto start = std::chrono::steady_clock::now();
   Impl& m = *impl_;
   navbuild::Geometry geometry;
-  int obstacles = 0;
-  const int surfaces = GatherGeometry(world, geometry, obstacles);
+  int obstacles = 0, declared = 0;
+  const int surfaces = GatherGeometry(world, geometry, obstacles, declared);
   if (surfaces == 0) {
-    Log::Error("Navigation: the scene has no usable NavMeshSurface, so nothing can walk");
+    // A scene with nothing that walks and no floor (a splash screen, a menu) needs no mesh;
+    // agents with no floor, or floors that are all unusable, are a content fault.
+    if (declared > 0 || !m.attached.empty()) Log::Error("Navigation: the scene has no usable NavMeshSurface, so nothing can walk");
     Clear();
     return false;
   }
