@@ -69,9 +69,9 @@ bool Button::Resolve(size_t index, std::string& reason, Component*& component, c
 
 std::string Button::CallLabel(size_t index) const {
   const ButtonCall& call = onClick[index];
-  return "Button '" + (gameObject() ? gameObject()->Path() : std::string("?")) + "': onClick[" +
-         std::to_string(index) + "] (" +
-         (call.component.empty() ? "?" : call.component) + "." + (call.method.empty() ? "?" : call.method) + ")";
+  return "Button '" + (gameObject() ? gameObject()->Path() : std::string("?")) + "': onClick[" + std::to_string(index) +
+         "] (" + (call.component.empty() ? "?" : call.component) + "." + (call.method.empty() ? "?" : call.method) +
+         ")";
 }
 
 bool Button::CheckCalls(std::string& error) {
@@ -115,7 +115,9 @@ bool Button::Click(std::string& error) {
   return ok;
 }
 
-bool Button::clickable() const { return interactable && isActiveAndEnabled() && gameObject() && IsShown(*gameObject()); }
+bool Button::clickable() const {
+  return interactable && isActiveAndEnabled() && gameObject() && IsShown(*gameObject());
+}
 
 std::string Button::WhyNotClickable() const {
   if (!gameObject()) return "belongs to no object";

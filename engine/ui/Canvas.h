@@ -109,8 +109,8 @@ class Canvas final : public Behaviour {
 
   float currentScale_ = 1.0f;
   glm::vec2 screen_{0.0f};
-  uint64_t stamp_ = 0;          // the last layout pass over this canvas
-  uint64_t layoutFrame_ = 0;    // the world frame of that pass (0: none yet)
+  uint64_t stamp_ = 0;        // the last layout pass over this canvas
+  uint64_t layoutFrame_ = 0;  // the world frame of that pass (0: none yet)
   bool layoutDone_ = false;
   bool hostsJoystick_ = false;  // the last pass gave a Joystick its area
 

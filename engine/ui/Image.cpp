@@ -58,10 +58,14 @@ ScreenRect Image::FilledRect(const ScreenRect& full) const {
 
 float Image::RadialStartDegrees() const {
   switch (fillOrigin) {
-    case 1: return 0.0f;    // right
-    case 2: return 270.0f;  // top
-    case 3: return 180.0f;  // left
-    default: return 90.0f;  // bottom
+    case 1:
+      return 0.0f;  // right
+    case 2:
+      return 270.0f;  // top
+    case 3:
+      return 180.0f;  // left
+    default:
+      return 90.0f;  // bottom
   }
 }
 

@@ -18,12 +18,18 @@ std::map<std::string, MethodTable, std::less<>>& Table() {
 
 const char* ArgumentKindName(ArgumentKind kind) {
   switch (kind) {
-    case ArgumentKind::None: return "no argument";
-    case ArgumentKind::Int: return "an int";
-    case ArgumentKind::Float: return "a float";
-    case ArgumentKind::Bool: return "a bool";
-    case ArgumentKind::String: return "a string";
-    case ArgumentKind::Object: return "an object";
+    case ArgumentKind::None:
+      return "no argument";
+    case ArgumentKind::Int:
+      return "an int";
+    case ArgumentKind::Float:
+      return "a float";
+    case ArgumentKind::Bool:
+      return "a bool";
+    case ArgumentKind::String:
+      return "a string";
+    case ArgumentKind::Object:
+      return "an object";
   }
   return "?";
 }

@@ -102,23 +102,34 @@ class Operations {
   template <class A>
   static constexpr ArgumentKind KindOf() {
     using B = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<B, bool>) return ArgumentKind::Bool;
-    else if constexpr (std::is_same_v<B, int>) return ArgumentKind::Int;
-    else if constexpr (std::is_same_v<B, float>) return ArgumentKind::Float;
+    if constexpr (std::is_same_v<B, bool>)
+      return ArgumentKind::Bool;
+    else if constexpr (std::is_same_v<B, int>)
+      return ArgumentKind::Int;
+    else if constexpr (std::is_same_v<B, float>)
+      return ArgumentKind::Float;
     else if constexpr (std::is_same_v<B, std::string> || std::is_same_v<B, std::string_view>)
       return ArgumentKind::String;
-    else if constexpr (std::is_same_v<B, GameObject*>) return ArgumentKind::Object;
-    else static_assert(sizeof(B) == 0, "a button operation takes int, float, bool, a string or GameObject*");
+    else if constexpr (std::is_same_v<B, GameObject*>)
+      return ArgumentKind::Object;
+    else
+      static_assert(sizeof(B) == 0, "a button operation takes int, float, bool, a string or GameObject*");
   }
   template <class A>
   static decltype(auto) ArgumentOf(const ButtonCall& call) {
     using B = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<B, bool>) return call.boolArgument;
-    else if constexpr (std::is_same_v<B, int>) return call.intArgument;
-    else if constexpr (std::is_same_v<B, float>) return call.floatArgument;
-    else if constexpr (std::is_same_v<B, std::string>) return static_cast<const std::string&>(call.stringArgument);
-    else if constexpr (std::is_same_v<B, std::string_view>) return std::string_view(call.stringArgument);
-    else return call.objectArgument.Get();
+    if constexpr (std::is_same_v<B, bool>)
+      return call.boolArgument;
+    else if constexpr (std::is_same_v<B, int>)
+      return call.intArgument;
+    else if constexpr (std::is_same_v<B, float>)
+      return call.floatArgument;
+    else if constexpr (std::is_same_v<B, std::string>)
+      return static_cast<const std::string&>(call.stringArgument);
+    else if constexpr (std::is_same_v<B, std::string_view>)
+      return std::string_view(call.stringArgument);
+    else
+      return call.objectArgument.Get();
   }
 };
 

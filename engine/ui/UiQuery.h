@@ -45,9 +45,9 @@ void UpdateLayout(World& world);
 
 // ---- hits -----------------------------------------------------------------------------------
 struct UiHit {
-  Canvas* canvas = nullptr;     // the root canvas hit
+  Canvas* canvas = nullptr;       // the root canvas hit
   GameObject* element = nullptr;  // the topmost visible raycast target at the point
-  Button* button = nullptr;     // its nearest enabled Button (itself or an ancestor), if any
+  Button* button = nullptr;       // its nearest enabled Button (itself or an ancestor), if any
 };
 // The topmost visible raycast target at `screenPoint` (pixels, y down) over every root
 // canvas of the world, with the layout as it was last resolved this frame. False: nothing.

@@ -30,7 +30,7 @@ struct ScreenRect {
 
 // How a canvas turns canvas units into pixels.
 enum class CanvasScaleMode {
-  ConstantPixelSize = 0,  // one unit is `scaleFactor` pixels whatever the screen
+  ConstantPixelSize = 0,    // one unit is `scaleFactor` pixels whatever the screen
   ScaleWithScreenSize = 1,  // the reference resolution is stretched to the screen (see Canvas)
 };
 

@@ -35,8 +35,8 @@ TEST(UiAllocation, SteadyUseAllocatesNothingPerFrame) {
   pad->AddComponent<Joystick>();
   ui.stick->SetActive(false);
   for (int row = 0; row < 10; ++row) {
-    GameObject* panel = ui.Element("Row" + std::to_string(row), nullptr,
-                                   {{0, 1}, {1, 1}, {0.5f, 1}, {0, -50.0f * row}, {0, 48}});
+    GameObject* panel =
+        ui.Element("Row" + std::to_string(row), nullptr, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -50.0f * row}, {0, 48}});
     panel->AddComponent<ui::Image>()->fillMethod = ui::FillMethod::Horizontal;
     GameObject* label = ui.Element("Label", panel, {{0, 0}, {0.5f, 1}, {0, 0.5f}, {0, 0}, {0, 0}});
     label->AddComponent<ui::Text>()->text = "Row";

@@ -70,13 +70,10 @@ TEST(UiHit, TopmostVisibleTargetWins) {
       {{180, 550}, "Panel"},  // the label and the back are over or under it but are not targets
       {{270, 480}, "Icon"},   // a child is on top of its parent
       {{350, 480}, "Later"},  // a later sibling is on top of the earlier one's subtree
-      {{400, 520}, "Later"},
-      {{175, 385}, "Sheet"},  // a canvas of higher sort order is on top
-      {{205, 415}, "Sheet"},
-      {{215, 425}, "Panel"},  // just outside the sheet
-      {{369.5f, 579.5f}, "Panel"},  // the far corner is still inside
-      {{170, 380}, "Sheet"},
-      {{100, 100}, "-"},      // only the back and the label: not targets
+      {{400, 520}, "Later"},       {{175, 385}, "Sheet"},  // a canvas of higher sort order is on top
+      {{205, 415}, "Sheet"},       {{215, 425}, "Panel"},  // just outside the sheet
+      {{369.5f, 579.5f}, "Panel"},                         // the far corner is still inside
+      {{170, 380}, "Sheet"},       {{100, 100}, "-"},      // only the back and the label: not targets
       {{425, 480}, "-"},
   };
   for (const Case& c : visible) EXPECT_EQ(s.HitAt(c.point), c.hit) << c.point.x << ", " << c.point.y;
@@ -137,11 +134,11 @@ TEST(UiDraw, DrawListIsBackToFrontWithTintsAndWithoutHiddenElements) {
   ui::CollectDrawList(s.world, items);
   std::vector<std::string> order;
   for (const auto& item : items)
-    order.push_back((item.kind == ui::DrawItem::Kind::Text ? "text " : "image ") +
-                    (item.kind == ui::DrawItem::Kind::Text ? item.text->gameObject()->name()
-                                                           : item.image->gameObject()->name()));
-  const std::vector<std::string> expected = {"image Back", "image Panel", "image Buy", "image Later",
-                                             "text Label", "image Sheet"};
+    order.push_back(
+        (item.kind == ui::DrawItem::Kind::Text ? "text " : "image ") +
+        (item.kind == ui::DrawItem::Kind::Text ? item.text->gameObject()->name() : item.image->gameObject()->name()));
+  const std::vector<std::string> expected = {"image Back",  "image Panel", "image Buy",
+                                             "image Later", "text Label",  "image Sheet"};
   EXPECT_EQ(order, expected);
   ASSERT_EQ(items.size(), expected.size());
   // The non-interactable button's image is tinted by the disabled colour.

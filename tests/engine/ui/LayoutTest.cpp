@@ -20,18 +20,27 @@ TEST(UiLayout, AnchorsPivotsAndSizesResolveToScreenPixelsAtTwoScreenSizes) {
     ScreenRect large;  // 1080 x 1600, matching width: two pixels a unit, 540 x 800 units
   };
   const Case cases[] = {
-      {"centred", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}},
-       {220, 455, 100, 50}, {440, 750, 200, 100}},
-      {"top-left corner", {{0, 1}, {0, 1}, {0, 1}, {10, -20}, {80, 40}},
-       {10, 20, 80, 40}, {20, 40, 160, 80}},
-      {"bottom bar stretched", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-20, 100}},
-       {10, 830, 520, 100}, {20, 1340, 1040, 200}},
-      {"full stretch with margins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}},
-       {20, 30, 500, 900}, {40, 60, 1000, 1480}},
-      {"right edge, pivot right", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-5, 10}, {60, 60}},
-       {475, 440, 60, 60}, {950, 720, 120, 120}},
-      {"anchor box only", {{0.2f, 0.1f}, {0.6f, 0.3f}, {0, 0}, {0, 0}, {0, 0}},
-       {108, 672, 216, 192}, {216, 1120, 432, 320}},
+      {"centred",
+       {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}},
+       {220, 455, 100, 50},
+       {440, 750, 200, 100}},
+      {"top-left corner", {{0, 1}, {0, 1}, {0, 1}, {10, -20}, {80, 40}}, {10, 20, 80, 40}, {20, 40, 160, 80}},
+      {"bottom bar stretched",
+       {{0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-20, 100}},
+       {10, 830, 520, 100},
+       {20, 1340, 1040, 200}},
+      {"full stretch with margins",
+       {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}},
+       {20, 30, 500, 900},
+       {40, 60, 1000, 1480}},
+      {"right edge, pivot right",
+       {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-5, 10}, {60, 60}},
+       {475, 440, 60, 60},
+       {950, 720, 120, 120}},
+      {"anchor box only",
+       {{0.2f, 0.1f}, {0.6f, 0.3f}, {0, 0}, {0, 0}, {0, 0}},
+       {108, 672, 216, 192},
+       {216, 1120, 432, 320}},
   };
   UiWorld ui;
   for (const Case& c : cases) ui.Element(c.name, nullptr, c.layout);
@@ -70,8 +79,8 @@ TEST(UiLayout, ScaleFactorFollowsTheModeAndTheMatchBlend) {
   UiWorld ui;
   GameObject* box = ui.Element("Box", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}});
   for (const Case& c : cases) {
-    const std::string label = "mode " + std::to_string(static_cast<int>(c.mode)) + " match " +
-                              std::to_string(c.match) + " screen " + std::to_string(c.screen.x);
+    const std::string label = "mode " + std::to_string(static_cast<int>(c.mode)) + " match " + std::to_string(c.match) +
+                              " screen " + std::to_string(c.screen.x);
     ui.canvas->scaleMode = c.mode;
     ui.canvas->matchWidthOrHeight = c.match;
     ui.canvas->scaleFactor = c.constant;

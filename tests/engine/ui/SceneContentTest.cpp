@@ -204,3 +204,34 @@ TEST(UiScene, WorldTextIsPlacedThroughTheMainCamera) {
   ui::WorldText::Collect(world, texts);
   EXPECT_TRUE(texts.empty());
 }
+
+TEST(UiScene, PrefabCopiesCallTheirOwnComponents) {
+  ContentWorld w;
+  std::string error;
+  ASSERT_NE(w.library->AddPrefabFromText("Row", R"({"name": "Row", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 100]},
+      {"type": "Till"}],
+    "children": [{"name": "Buy", "components": [
+      {"type": "RectTransform", "anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "pivot": [1, 0.5], "sizeDelta": [100, 80]},
+      {"type": "Image"},
+      {"type": "Button", "onClick": [{"target": "", "component": "Till", "method": "Ring"}]}]}]})",
+                                         "fixtures/Row.json", error),
+            nullptr)
+      << error;
+  ASSERT_TRUE(w.Load(R"({"objects": [{"name": "HUD", "components": [{"type": "Canvas"}]}]})", error)) << error;
+  const GameObject* prefab = w.library->Prefab("Row", error);
+  ASSERT_NE(prefab, nullptr) << error;
+  Transform* hud = w.world.FindAny("HUD")->transform();
+  GameObject* first = w.world.Instantiate(*prefab, hud);
+  GameObject* second = w.world.Instantiate(*prefab, hud);
+  second->GetComponent<ui::RectTransform>()->anchoredPosition = {0, -100};
+  w.world.Step(kFrame);
+
+  // Rows are 100 high from the top; each Buy sits at its row's right end.
+  w.Tap(1, {490, 150});
+  w.Tap(2, {490, 150});
+  w.Tap(3, {490, 50});
+  EXPECT_EQ(first->GetComponent<Till>()->Count(), 1);
+  EXPECT_EQ(second->GetComponent<Till>()->Count(), 2);
+  EXPECT_EQ(prefab->GetComponent<Till>()->Count(), 0);
+}
