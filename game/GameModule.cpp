@@ -1,6 +1,15 @@
 #include "game/GameModule.h"
 
+#include "engine/content/ComponentRegistry.h"
+#include "engine/ui/Operations.h"
+#include "game/services/InternetCheck.h"
+#include "game/services/VibrationExample.h"
+
 namespace game {
 // The shop's components register here as they are built.
-void RegisterGameComponents(engine::ComponentRegistry&) {}
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+  registry.Add<VibrationExample>();
+  registry.Add<InternetCheck>();
+  engine::ui::Operations::Register<InternetCheck>("OpenWiFiSettingsScreen", &InternetCheck::OpenWiFiSettingsScreen);
+}
 }  // namespace game

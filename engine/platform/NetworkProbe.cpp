@@ -231,11 +231,6 @@ void NetworkProbe::WorkerLoop() {
       newRequests.swap(requests_);
       newCancels.swap(cancels_);
     }
-    for (ProbeId id : newCancels) {
-      auto it = std::find_if(active.begin(), active.end(), [id](Transfer* t) { return t->id == id; });
-      if (it != active.end()) finish(*it);
-    }
-    newCancels.clear();
     for (ProbeId id : newRequests) {
       auto* t = new Transfer{id, curl_easy_init()};
       if (!t->easy) {
@@ -274,6 +269,12 @@ void NetworkProbe::WorkerLoop() {
       active.push_back(t);
     }
     newRequests.clear();
+    // After the new requests: a cancel can come in the same batch as its own request.
+    for (ProbeId id : newCancels) {
+      auto it = std::find_if(active.begin(), active.end(), [id](Transfer* t) { return t->id == id; });
+      if (it != active.end()) finish(*it);
+    }
+    newCancels.clear();
 
     int running = 0;
     curl_multi_perform(multi, &running);

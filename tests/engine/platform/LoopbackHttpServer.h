@@ -64,6 +64,11 @@ class LoopbackHttpServer {
     std::lock_guard lock(mutex_);
     return requestLines_;
   }
+  // Waits (bounded) until a request has come in.
+  bool WaitForRequest(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [this] { return !requestLines_.empty(); });
+  }
   // Waits (bounded) for a client to hang up on a connection the server still held open.
   bool WaitForHangUp(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);

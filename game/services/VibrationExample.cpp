@@ -1,0 +1,70 @@
+#include "game/services/VibrationExample.h"
+
+#include "engine/platform/PlatformServices.h"
+#include "engine/prefs/PreferenceStore.h"
+
+namespace game {
+namespace {
+
+constexpr int kPopMs = 50;
+constexpr int kPeekMs = 100;
+
+// "Vibration" through the world's store until the shared settings door reads it for everyone.
+int StoredVibration(const engine::World* world) {
+  const engine::PreferenceStore* prefs = world ? world->prefs() : nullptr;
+  return prefs ? prefs->GetInt("Vibration") : 0;
+}
+
+}  // namespace
+
+engine::Haptics* VibrationExample::haptics() const {
+  engine::PlatformServices* services = engine::PlatformServices::Of(world());
+  return services ? &services->haptics() : nullptr;
+}
+
+bool VibrationExample::vibrationOn() const { return StoredVibration(world()) == 1; }
+
+void VibrationExample::Start() {
+  if (engine::Haptics* h = haptics()) h->Initialise();
+}
+
+void VibrationExample::Preset(engine::HapticPreset preset) {
+  if (!vibrationOn()) return;
+  engine::Haptics* h = haptics();
+  if (!h) return;
+  engine::HapticOptions options;
+  options.fallbackToVibration = false;
+  options.rumbleControllers = true;
+  options.controller = -1;
+  h->PlayPreset(preset, options);
+}
+
+void VibrationExample::VibrateSelection() { Preset(engine::HapticPreset::Selection); }
+void VibrationExample::VibrateSuccess() { Preset(engine::HapticPreset::Success); }
+void VibrationExample::VibrateSoft() { Preset(engine::HapticPreset::SoftImpact); }
+void VibrationExample::VibrateLight() { Preset(engine::HapticPreset::LightImpact); }
+
+void VibrationExample::TapVibrate() {
+  engine::Haptics* h = haptics();
+  if (h && h->mobile()) h->VibrateDefault();
+}
+
+void VibrationExample::TapPopVibrate() {
+  engine::Haptics* h = haptics();
+  if (h && h->mobile() && vibrationOn()) h->Vibrate(kPopMs);
+}
+
+void VibrationExample::TapPeekVibrate() {
+  engine::Haptics* h = haptics();
+  if (h && h->mobile() && vibrationOn()) h->Vibrate(kPeekMs);
+}
+
+void VibrationExample::TapNopeVibrate() {
+  if (engine::Haptics* h = haptics()) h->VibrateRefusal();
+}
+
+void VibrationExample::TapCancelVibrate() {
+  if (engine::Haptics* h = haptics()) h->Cancel();
+}
+
+}  // namespace game
