@@ -22,6 +22,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiQuery.h"
 #include "game/GameModule.h"
 
 namespace app {
@@ -146,6 +147,11 @@ int Run(const Options& options) {
     first.name = options.scene;
   if (!world.LoadSceneNow(first, error)) {
     std::fprintf(stderr, "shopstack: %s\n", error.c_str());
+    return 2;
+  }
+  // Buttons wired to operations that do not exist are content faults, found before play.
+  if (std::vector<std::string> wiring; !engine::ui::CheckButtonCalls(world, wiring)) {
+    std::fprintf(stderr, "shopstack: %s\n", wiring.front().c_str());
     return 2;
   }
 

@@ -11,6 +11,7 @@
 #include "engine/input/Keys.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiQuery.h"
 
 namespace app {
 
@@ -106,6 +107,12 @@ void AddStandardVerbs(ScriptVerbs& verbs) {
                              if (auto* p = c.world.prefs()) p->SetString(a[0], a[1]);
                            }});
 
+  // A button pressed by its path, as a tap on it would; a missing, hidden or disabled button
+  // is logged and the script goes on (the game may have moved on from that panel).
+  verbs.Add("press", {1, 1, "press PATH", nullptr, [](ScriptContext& c, const auto& a) {
+                        std::string error;
+                        if (!engine::ui::PressButton(c.world, a[0], error)) engine::Log::Warning("script: " + error);
+                      }});
   // Input: the scripted finger is touch 1, in window pixels from the top-left corner.
   verbs.Add("stick", {1, 2, "stick H V | stick off",
                       [](const auto& a) {

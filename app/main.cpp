@@ -4,6 +4,9 @@
 
 #include "app/CommandLine.h"
 #include "app/Runner.h"
+#ifdef SHOPSTACK_HAS_WINDOW
+#include "app/desktop/DesktopFrontEnd.h"
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,5 +20,8 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage(), stdout);
     return 0;
   }
+#ifdef SHOPSTACK_HAS_WINDOW
+  app::SetFrontEndFactory(app::MakeDesktopFrontEnd);
+#endif
   return app::Run(options);
 }

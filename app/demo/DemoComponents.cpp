@@ -1,11 +1,14 @@
 #include "app/demo/DemoComponents.h"
 
 #include "app/demo/WalkersDemo.h"
+#include "engine/audio/Audio.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Operations.h"
+#include "engine/ui/Text.h"
 
 namespace app {
 
@@ -13,6 +16,8 @@ void RegisterDemoComponents(engine::ComponentRegistry& registry) {
   registry.Add<DemoPatrol>();
   registry.Add<DemoSpinner>();
   registry.Add<DemoTicker>();
+  registry.Add<DemoCounterButton>();
+  engine::ui::Operations::Register<DemoCounterButton>("Press", &DemoCounterButton::Press);
   RegisterWalkersDemo(registry);
 }
 
@@ -64,5 +69,23 @@ void DemoTicker::Start() {
 }
 
 void DemoTicker::OnApplicationQuit() { engine::Log::Info(key + " stays at " + std::to_string(count_)); }
+
+void DemoCounterButton::Reflect(engine::Reflector& r) {
+  r.Field("label", label);
+  r.Field("sound", sound);
+  r.Field("format", format);
+}
+
+void DemoCounterButton::Press() {
+  ++presses_;
+  if (engine::GameObject* l = label.Get())
+    if (auto* text = l->GetComponent<engine::ui::Text>()) {
+      std::string t = format;
+      if (size_t at = t.find("{}"); at != std::string::npos) t.replace(at, 2, std::to_string(presses_));
+      text->text = t;
+    }
+  if (auto* audio = world()->GetModule<engine::Audio>()) audio->Play(sound);
+  engine::Log::Info("Button pressed " + std::to_string(presses_) + " times");
+}
 
 }  // namespace app

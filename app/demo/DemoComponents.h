@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 class ComponentRegistry;
@@ -56,6 +57,21 @@ class DemoTicker : public engine::Behaviour {
 
  private:
   int count_ = 0;
+};
+
+// A button's target: each press counts, rewrites `label` and plays `sound`.
+class DemoCounterButton : public engine::Behaviour {
+  ENGINE_COMPONENT(DemoCounterButton)
+ public:
+  engine::Ref<engine::GameObject> label;  // an object with a Text
+  std::string sound = "Click";
+  std::string format = "Pressed {} times";
+  void Reflect(engine::Reflector& r) override;
+  void Press();
+  int presses() const { return presses_; }
+
+ private:
+  int presses_ = 0;
 };
 
 }  // namespace app
