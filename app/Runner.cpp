@@ -20,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiQuery.h"
@@ -137,6 +138,14 @@ int Run(const Options& options) {
     std::fprintf(stderr, "shopstack: %s\n", error.c_str());
     return 2;
   }
+  // Deployment settings (probe endpoint, service keys); a settings.json in the data
+  // directory overrides them.
+  engine::Settings settings;
+  if (!engine::Settings::Load(ContentRoot() + "/settings.json", dataDir + "/settings.json", settings, error)) {
+    std::fprintf(stderr, "shopstack: %s\n", error.c_str());
+    return 2;
+  }
+  world.AddModule(std::make_unique<engine::PlatformServices>(std::move(settings)));
 
   engine::ContentLibrary content(ContentRoot(), registry);
   world.SetSceneLoader(content.MakeSceneLoader());
