@@ -1,0 +1,158 @@
+#include "game/core/Records.h"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.h"
+#include "game/core/NamedRef.h"
+
+namespace Helper {
+
+void Currency::Reflect(engine::Reflector& r) {
+  r.Field("CurrencyTypes", CurrencyTypes);
+  r.Field("CurrencyAmount", CurrencyAmount);
+}
+
+void Upgrade::Reflect(engine::Reflector& r) {
+  r.Field("UpgradePrice", UpgradePrice);
+  r.Field("UpgradeValue", UpgradeValue);
+}
+
+void UpgradeInfo::Reflect(engine::Reflector& r) {
+  r.Field("CurrentLevelUpgrade", CurrentLevelUpgrade);
+  r.Field("MaxLevelUpgrade", MaxLevelUpgrade);
+  r.Field("UpgradeElement", UpgradeElement);
+}
+
+bool UpgradeInfo::IsAtMax() const {
+  // Levels are compared in 64 bits: a stored INT_MAX plus one must not wrap round to "not at max".
+  const long long next = static_cast<long long>(CurrentLevelUpgrade) + 1;
+  return MaxLevelUpgrade < next || next >= static_cast<long long>(UpgradeElement.size()) || next < 0;
+}
+
+float UpgradeInfo::ValueInForce() const {
+  if (UpgradeElement.empty()) return 0.0f;
+  const int last = static_cast<int>(UpgradeElement.size()) - 1;
+  return UpgradeElement[static_cast<size_t>(std::clamp(CurrentLevelUpgrade, 0, last))].UpgradeValue;
+}
+
+std::optional<int> UpgradeInfo::NextPrice() const {
+  if (IsAtMax()) return std::nullopt;
+  // Not at the maximum, so the next level is an index of the table.
+  return UpgradeElement[static_cast<size_t>(CurrentLevelUpgrade + 1)].UpgradePrice;
+}
+
+std::string UpgradeInfo::NextPriceText() const {
+  const std::optional<int> price = NextPrice();
+  if (!price) return "MAX";
+  if (*price == 0) return "FREE";
+  return std::to_string(*price);
+}
+
+void MachineUpgrade::Reflect(engine::Reflector& r) {
+  r.Field("UpgradeValue", UpgradeValue);
+  r.Field("Price", Price);
+}
+
+void MachineData::Reflect(engine::Reflector& r) {
+  r.Field("MaxItemProduced", MaxItemProduced);
+  r.Field("CurrentItemProcduced", CurrentItemProcduced);
+  r.Field("CurrentUpgradeLevel", CurrentUpgradeLevel);
+  r.Field("MaxUpgradeLevel", MaxUpgradeLevel);
+  r.Field("MachineUpgrades", MachineUpgrades);
+}
+
+void MachineData::ApplyLevel(int level) {
+  CurrentUpgradeLevel = level;
+  if (MachineUpgrades.empty()) return;
+  const int last = static_cast<int>(MachineUpgrades.size()) - 1;
+  MaxItemProduced = MachineUpgrades[static_cast<size_t>(std::clamp(level, 0, last))].UpgradeValue;
+}
+
+void StackData::Reflect(engine::Reflector& r) {
+  r.Field("parent", parent);
+  r.Field("count", count);
+  r.Field("filled", filled);
+  r.Field("empty", empty);
+  r.Field("distanceX", distanceX);
+  r.Field("distanceY", distanceY);
+  r.Field("distanceZ", distanceZ);
+  r.Field("offsetY", offsetY);
+  r.Field("offsetZ", offsetZ);
+  r.Field("offSetYForGarbage", offSetYForGarbage);
+  r.Field("offSetYForPackageItem", offSetYForPackageItem);
+  r.Field("totalCoins", totalCoins);
+  r.Field("CostPerItem", CostPerItem);
+  r.Field("CustomPlace", CustomPlace);
+  r.Field("RackPlace", RackPlace);
+}
+
+float StackData::OffsetFor(ItemType type) const {
+  // Only the first package kind has a spacing of its own; ItemPackage2..7 stack like goods.
+  if (type == ItemType::ItemPackage) return offSetYForPackageItem;
+  if (type == ItemType::Garbage) return offSetYForGarbage;
+  return offsetY;
+}
+
+void GameFlow::Reflect(engine::Reflector& r) {
+  r.Field("Object", Object);
+  r.Field("isMessageShow", isMessageShow);
+  r.Field("Description", Description);
+  r.Field("isCameraFocus", isCameraFocus);
+  r.Field("isCameraLocal", isCameraLocal);
+  r.Field("isCameraGlobal", isCameraGlobal);
+  r.Field("OffsetAtX", OffsetAtX);
+  r.Field("OffsetAtZ", OffsetAtZ);
+  r.Field("TimeDelayToStart", TimeDelayToStart);
+  r.Field("isSkip", isSkip);
+  r.Field("isArrow", isArrow);
+  r.Field("NumberOfStepToMoveForward", NumberOfStepToMoveForward);
+  r.Field("ObjectForFocus", ObjectForFocus);
+}
+
+void SlotPoint::Reflect(engine::Reflector& r) {
+  r.Field("slotTransform", slotTransform);
+  r.Field("isSlotOccupied", isSlotOccupied);
+}
+
+void ItemRack::Reflect(engine::Reflector& r) {
+  r.Field("itemType", itemType);
+  ReflectNamedRef<"SalePoint">(r, "salePointRankItem", salePointRankItem);
+  ReflectNamedRef<"DinningSalePoint">(r, "DinningPointRankItem", DinningPointRankItem);
+  ReflectNamedRef<"Counter">(r, "counterStorage", counterStorage);
+  r.Field("isActive", isActive);
+  r.Field("rackID", rackID);
+  r.Field("slotPoints", slotPoints);
+  r.Field("priority", priority);
+  r.Field("currentActiveCustomer", currentActiveCustomer);
+}
+
+void CoupleWayPoint::Reflect(engine::Reflector& r) {
+  r.Field("Point", Point);
+  r.Field("timeToTravel", timeToTravel);
+  r.Field("timeToRotate", timeToRotate);
+}
+
+void RewardedObjects::Reflect(engine::Reflector& r) {
+  r.Field("skatesObjects", skatesObjects);
+  r.Field("wheelObjects", wheelObjects);
+  r.Field("moneyObjects", moneyObjects);
+}
+
+void ShoesColor::Reflect(engine::Reflector& r) {
+  r.Field("colorVariants", colorVariants);
+  ReflectNamedRef<"MeshRenderer">(r, "colorMesh", colorMesh);
+}
+
+void SpinWheelReward::Reflect(engine::Reflector& r) {
+  ReflectNamedRef<"Text">(r, "rewardedText", rewardedText);
+  r.Field("rewardedImage", rewardedImage);
+}
+
+void ItemData::Reflect(engine::Reflector& r) {
+  r.Field("Type", Type);
+  r.Field("TypePrefsb", TypePrefsb);
+  r.Field("ItemSprite", ItemSprite);
+  r.Field("itemBagMaterial", itemBagMaterial);
+}
+
+}  // namespace Helper
