@@ -1,5 +1,6 @@
 #include "app/demo/DemoComponents.h"
 
+#include "app/demo/RoomDemo.h"
 #include "app/demo/WalkersDemo.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/ComponentRegistry.h"
@@ -16,6 +17,7 @@ void RegisterDemoComponents(engine::ComponentRegistry& registry) {
   registry.Add<DemoPatrol>();
   registry.Add<DemoSpinner>();
   registry.Add<DemoTicker>();
+  registry.Add<RoomDemo>();
   registry.Add<DemoCounterButton>();
   engine::ui::Operations::Register<DemoCounterButton>("Press", &DemoCounterButton::Press);
   RegisterWalkersDemo(registry);

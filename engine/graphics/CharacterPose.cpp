@@ -39,15 +39,15 @@ PartPose PoseFor(BodyPart part, const PoseParameters& params, float time, float 
   return p;
 }
 
-glm::mat4 PosedModel(const glm::mat4& model, const glm::mat4& character, const PartPose& pose) {
+glm::mat4 PosedModel(const glm::mat4& model, const glm::mat4& character, const PartPose& pose, float top) {
   glm::mat4 out = model;
   if (pose.swing != 0.0f) {
     glm::vec3 right = glm::vec3(character[0]);
     float len = glm::length(right);
     if (len > 1e-6f) {
-      glm::vec3 pivot = glm::vec3(model * glm::vec4(0.0f, 0.5f, 0.0f, 1.0f));
-      // A forward swing takes a hanging limb (pointing down) towards +forward, which is a
-      // negative turn about +right in a right-handed frame.
+      glm::vec3 pivot = glm::vec3(model * glm::vec4(0.0f, top, 0.0f, 1.0f));
+      // glm turns counter-clockwise about the axis (y towards z about x), so taking a
+      // hanging limb (pointing down) towards +forward is a negative turn about +right.
       glm::mat4 turn = glm::translate(glm::mat4(1.0f), pivot) *
                        glm::rotate(glm::mat4(1.0f), -pose.swing, right / len) *
                        glm::translate(glm::mat4(1.0f), -pivot);

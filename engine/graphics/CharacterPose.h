@@ -41,8 +41,9 @@ inline constexpr float kSitArmSwing = 0.5f;
 // does not walk in step.
 PartPose PoseFor(BodyPart part, const PoseParameters& params, float time, float phase);
 
-// `model` (the part's unit mesh to world) posed about its character, whose object matrix
-// is `character`.
-glm::mat4 PosedModel(const glm::mat4& model, const glm::mat4& character, const PartPose& pose);
+// `model` (the part's mesh to world) posed about its character, whose object matrix is
+// `character`. A limb turns about the top of its mesh, `top` above the mesh's centre in
+// mesh units (PrimitiveHalfExtents(primitive).y).
+glm::mat4 PosedModel(const glm::mat4& model, const glm::mat4& character, const PartPose& pose, float top = 0.5f);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/graphics/PrimitiveMesh.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -42,7 +43,9 @@ glm::mat4 MeshRenderer::modelMatrix() const {
   return glm::scale(m, size);
 }
 
-Bounds MeshRenderer::bounds() const { return UnitCubeBounds(modelMatrix()); }
+Bounds MeshRenderer::bounds() const {
+  return UnitCubeBounds(glm::scale(modelMatrix(), 2.0f * PrimitiveHalfExtents(primitive)));
+}
 
 Animator* MeshRenderer::poseAnimator() {
   if (part == BodyPart::None) return nullptr;

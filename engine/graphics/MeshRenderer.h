@@ -1,8 +1,8 @@
 #pragma once
-// A low-poly primitive drawn with a flat colour. Meshes are unit sized and centred on the
-// object: Box, Sphere, Cylinder, Capsule and Cone fill the cube from -0.5 to 0.5 on each
-// axis (the cone's tip and the capsule's caps at +-0.5 in y); Plane is a 1 x 1 square at
-// y = 0 facing up. `size` and `offset` shape and place the mesh in the object's local
+// A low-poly primitive drawn with a flat colour. Meshes are centred on the object: Box,
+// Sphere, Cylinder and Cone fill the cube from -0.5 to 0.5 on each axis (the cone's tip
+// at +0.5 in y); Capsule is 1 across and 2 tall (-1 to 1 in y, a person at size 0.8);
+// Plane is a 1 x 1 square at y = 0 facing up. `size` and `offset` shape and place the mesh in the object's local
 // space before the object's own transform, so a character's parts need no extra objects.
 //
 // Colour: the named material's colour (content/materials.json; "" is the table's
@@ -55,7 +55,7 @@ class MeshRenderer final : public Behaviour {
 
   // Unit mesh to world, without the character pose.
   glm::mat4 modelMatrix() const;
-  // World-space box around the mesh (its unit cube through modelMatrix).
+  // World-space box around the mesh.
   Bounds bounds() const;
   // The Animator driving `part`: on this object or the nearest ancestor; nullptr for
   // part None. Looked up once per enable.

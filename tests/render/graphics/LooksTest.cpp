@@ -169,6 +169,12 @@ TEST(CharacterPose, AForwardSwingTurnsALimbAboutItsTopTowardsTheCharactersFront)
 
   glm::mat4 lifted = PosedModel(arm, character, PartPose{0.25f, 0.0f});
   EXPECT_NEAR(glm::vec3(lifted[3]).y - glm::vec3(arm[3]).y, 0.25f, 1e-6);
+
+  // A capsule's top is a whole unit above its centre: it turns about that.
+  glm::mat4 capsuleArm = glm::scale(glm::translate(character, {0, 1.0f, 0}), {0.2f, 0.5f, 0.2f});
+  glm::mat4 capsulePosed = PosedModel(capsuleArm, character, PartPose{0.0f, glm::radians(90.0f)}, 1.0f);
+  EXPECT_NEAR(glm::distance(glm::vec3(capsulePosed * glm::vec4(0, 1, 0, 1)), glm::vec3(5, 1.5f, 0)), 0.0f, 1e-5);
+  EXPECT_NEAR(glm::distance(glm::vec3(capsulePosed * glm::vec4(0, -1, 0, 1)), glm::vec3(6, 1.5f, 0)), 0.0f, 1e-5);
 }
 
 TEST(CharacterPose, ReadsTheAnimatorsParameters) {

@@ -1,0 +1,220 @@
+#include "app/desktop/DesktopFrontEnd.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app/Runner.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/sdl/SdlInput.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/GlUtil.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kFrame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+
+bool Readable(const std::string& path) { return !path.empty() && access(path.c_str(), R_OK) == 0; }
+
+// SHOPSTACK_FONT, else DejaVu Sans where Debian's fonts-dejavu-core puts it, else where
+// fontconfig says it is.
+bool FindFont(std::string& path, std::string& error) {
+  if (const char* env = std::getenv("SHOPSTACK_FONT"); env && *env) {
+    path = env;
+    if (Readable(path)) return true;
+    error = path + " (SHOPSTACK_FONT): cannot read the font";
+    return false;
+  }
+  for (const char* candidate : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+    if (Readable(candidate)) {
+      path = candidate;
+      return true;
+    }
+  if (FILE* pipe = popen("fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null", "r")) {
+    char buf[1024] = {};
+    size_t n = std::fread(buf, 1, sizeof buf - 1, pipe);
+    pclose(pipe);
+    std::string found(buf, n);
+    if (found.size() > 4 && found.substr(found.size() - 4) == ".ttf" && Readable(found)) {
+      path = found;
+      return true;
+    }
+  }
+  error = "no font for the game's text: DejaVuSans.ttf not found (install fonts-dejavu-core, or set SHOPSTACK_FONT "
+          "to a .ttf file)";
+  return false;
+}
+
+class DesktopFrontEnd final : public FrontEnd {
+ public:
+  bool Open(const Options& options, engine::World& world, std::string& error) override;
+  bool PumpEvents(engine::World& world) override;
+  void Close(engine::World& world) override;
+  bool Done() const override { return renderer_ && renderer_->screenshotWritten(); }
+
+ private:
+  void Resized();
+
+  engine::sdl::SdlWindow window_;
+  engine::sdl::SdlInput sdlInput_;
+  engine::Input* input_ = nullptr;
+  engine::render::Renderer* renderer_ = nullptr;  // the world owns it
+  bool screenshotRun_ = false;
+  bool pace_ = false;  // no vsync: the loop is held to 60 frames a second here
+  Clock::time_point nextFrame_{};
+  bool pausedByWindow_ = false;
+  bool closed_ = false;
+};
+
+bool DesktopFrontEnd::Open(const Options& options, engine::World& world, std::string& error) {
+  screenshotRun_ = !options.screenshot.empty();
+  if (screenshotRun_) {
+    if (options.seconds && options.screenshotAt && *options.screenshotAt > *options.seconds) {
+      error = "--at " + std::to_string(*options.screenshotAt) + " is after the run ends (--seconds " +
+              std::to_string(*options.seconds) + "), so no screenshot would be taken";
+      return false;
+    }
+    fs::path dir = fs::path(options.screenshot).parent_path();
+    if (dir.empty()) dir = ".";
+    if (access(dir.c_str(), W_OK) != 0) {
+      error = options.screenshot + ": cannot write the screenshot there (" + dir.string() + " is not a writable folder)";
+      return false;
+    }
+  }
+  input_ = world.GetModule<engine::Input>();
+  if (!input_) {
+    error = "the world has no Input module for the window to feed";
+    return false;
+  }
+  std::string fontPath;
+  if (!FindFont(fontPath, error)) return false;
+
+  engine::sdl::WindowSettings settings;
+  settings.width = options.windowWidth;
+  settings.height = options.windowHeight;
+  std::string sdlError;
+  if (!window_.Open(settings, sdlError)) {
+    error = "cannot open a window: " + sdlError + "; run with --headless or set SDL_VIDEODRIVER=offscreen";
+    return false;
+  }
+  auto renderer = std::make_unique<engine::render::Renderer>();
+  if (!renderer->Init(ContentRoot() + "/materials.json", fontPath, error)) {
+    window_.Close();
+    return false;
+  }
+  renderer->SetPresent([this] { window_.Swap(); });
+  if (screenshotRun_) renderer->RequestScreenshot(options.screenshot, options.screenshotAt.value_or(0.0));
+  renderer_ = world.AddModule(std::move(renderer));
+  Resized();
+  sdlInput_.Start(*input_);
+  pace_ = !window_.vsync() && !screenshotRun_;
+  nextFrame_ = Clock::now();
+  engine::Log::Info(std::string("Window open: ") + window_.driver() + " video, " +
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", vsync " +
+                    (window_.vsync() ? "on" : "off"));
+  return true;
+}
+
+void DesktopFrontEnd::Resized() {
+  glm::ivec2 points = window_.windowSize(), pixels = window_.drawableSize();
+  input_->SetScreenSize(points.x, points.y);
+  renderer_->SetFramebufferSize(pixels.x, pixels.y);
+}
+
+bool DesktopFrontEnd::PumpEvents(engine::World& world) {
+  if (closed_ || !window_.isOpen()) return false;
+  // A paused game draws nothing: wait for events instead of spinning.
+  if (world.applicationPaused()) SDL_WaitEventTimeout(nullptr, 50);
+  glm::ivec2 points = window_.windowSize();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.windowID != window_.windowId()) break;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            closed_ = true;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Resized();
+            points = window_.windowSize();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            // A screenshot is taken at a game time: pausing would keep it from ever coming.
+            if (screenshotRun_ || world.applicationPaused()) break;
+            input_->QueueReleaseAll();
+            world.SetApplicationPaused(true);
+            pausedByWindow_ = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+            if (!pausedByWindow_) break;
+            world.SetApplicationPaused(false);
+            pausedByWindow_ = false;
+            nextFrame_ = Clock::now();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.scancode == SDL_SCANCODE_F3 && !e.key.repeat) renderer_->ToggleOverlay();
+        sdlInput_.Handle(e, *input_, points.x, points.y);
+        break;
+      default:
+        sdlInput_.Handle(e, *input_, points.x, points.y);
+        break;
+    }
+  }
+  if (closed_) return false;
+  // A high-DPI window moved to another screen changes pixels without changing points.
+  glm::ivec2 pixels = window_.drawableSize();
+  renderer_->SetFramebufferSize(pixels.x, pixels.y);
+  if (pace_ && !world.applicationPaused()) {
+    Clock::time_point now = Clock::now();
+    if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+    // Fell behind (a slow frame, a debugger): start counting again from now.
+    nextFrame_ = std::max(nextFrame_, now - kFrame) + kFrame;
+  }
+  return true;
+}
+
+void DesktopFrontEnd::Close(engine::World& world) {
+  if (renderer_) {
+    if (renderer_->screenshotPending())
+      engine::Log::Error("No screenshot written: the run ended at " + std::to_string(world.time().time) +
+                         " s of game time, before the --at time");
+    const engine::render::FrameStats& s = renderer_->stats();
+    engine::Log::Info("Renderer: " + std::to_string(s.drawCalls) + " draw calls in the last frame (" +
+                      std::to_string(s.meshInstances) + " mesh instances, " +
+                      std::to_string(s.worldQuads + s.screenQuads) + " quads)");
+    renderer_->Release();
+  }
+  sdlInput_.Stop();
+  window_.Close();
+  closed_ = true;
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> MakeDesktopFrontEnd() { return std::make_unique<DesktopFrontEnd>(); }
+
+}  // namespace app

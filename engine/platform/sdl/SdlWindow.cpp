@@ -1,0 +1,104 @@
+#include "engine/platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace engine::sdl {
+namespace {
+
+// Only what the window uses: the audio device is someone else's to start and stop.
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+
+void RequestContext(int samples) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+}
+
+}  // namespace
+
+SdlWindow::~SdlWindow() { Close(); }
+
+bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
+  // Fingers are fingers and the mouse is the mouse: no synthetic events either way, so a
+  // tap never arrives twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    error = SDL_GetError();
+    SDL_QuitSubSystem(kSubsystems);
+    return false;
+  }
+  sdlStarted_ = true;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (settings.resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
+  // Multisampling first; a driver that cannot do it gets a plain framebuffer.
+  for (int samples : {settings.samples, 0}) {
+    RequestContext(samples);
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                               settings.height, flags);
+    if (!window_) {
+      if (samples > 1) continue;
+      break;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_) break;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (samples <= 1) break;
+  }
+  if (!window_ || !context_) {
+    error = SDL_GetError();
+    if (error.empty()) error = "no OpenGL 3.3 context";
+    Close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  // The offscreen driver accepts a swap interval but has no display to wait for.
+  if (std::strcmp(driver(), "offscreen") == 0) vsync_ = false;
+  return true;
+}
+
+void SdlWindow::Close() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdlStarted_) SDL_QuitSubSystem(kSubsystems);
+  sdlStarted_ = false;
+}
+
+void SdlWindow::Swap() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+glm::ivec2 SdlWindow::windowSize() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
+}
+
+glm::ivec2 SdlWindow::drawableSize() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
+const char* SdlWindow::driver() const {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d ? d : "";
+}
+
+unsigned SdlWindow::windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+}  // namespace engine::sdl
