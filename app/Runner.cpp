@@ -89,6 +89,12 @@ std::string ContentRoot() {
 int Run(const Options& options) {
   // ---- everything that can be wrong with the arguments is found before the game starts
   std::string error;
+  if (!options.screenshot.empty() && (options.headless || !Factory())) {
+    std::fprintf(stderr, "shopstack: --screenshot draws the window's frame, so it cannot run %s\n",
+                 options.headless ? "with --headless (with no display, set SDL_VIDEODRIVER=offscreen instead)"
+                                  : "in this build, which has no window");
+    return 2;
+  }
   ScriptVerbs verbs;
   AddStandardVerbs(verbs);
   std::vector<ScriptCommand> script;
