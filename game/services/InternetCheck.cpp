@@ -4,7 +4,6 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/SystemScreens.h"
 
-namespace game {
 
 engine::NetworkProbe* InternetCheck::Probe() const {
   engine::PlatformServices* services = engine::PlatformServices::Of(world());
@@ -73,5 +72,3 @@ void InternetCheck::OpenWiFiSettingsScreen() {
   std::string failure;
   if (!engine::OpenWiFiSettingsScreen(failure)) engine::Log::Error("Failed to open WiFi settings: " + failure);
 }
-
-}  // namespace game

@@ -18,7 +18,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/InstanceSlot.h"
 
-namespace game {
 
 class InternetCheck final : public engine::Behaviour {
   ENGINE_COMPONENT(InternetCheck)
@@ -67,5 +66,3 @@ class InternetCheck final : public engine::Behaviour {
 
   engine::ProbeId probe_ = 0;
 };
-
-}  // namespace game

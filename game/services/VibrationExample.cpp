@@ -1,19 +1,12 @@
 #include "game/services/VibrationExample.h"
 
 #include "engine/platform/PlatformServices.h"
-#include "engine/prefs/PreferenceStore.h"
+#include "game/core/GlobalData.h"
 
-namespace game {
 namespace {
 
 constexpr int kPopMs = 50;
 constexpr int kPeekMs = 100;
-
-// "Vibration" through the world's store until the shared settings door reads it for everyone.
-int StoredVibration(const engine::World* world) {
-  const engine::PreferenceStore* prefs = world ? world->prefs() : nullptr;
-  return prefs ? prefs->GetInt("Vibration") : 0;
-}
 
 }  // namespace
 
@@ -22,7 +15,7 @@ engine::Haptics* VibrationExample::haptics() const {
   return services ? &services->haptics() : nullptr;
 }
 
-bool VibrationExample::vibrationOn() const { return StoredVibration(world()) == 1; }
+bool VibrationExample::vibrationOn() const { return GlobalData::Vibration == 1; }
 
 void VibrationExample::Start() {
   if (engine::Haptics* h = haptics()) h->Initialise();
@@ -66,5 +59,3 @@ void VibrationExample::TapNopeVibrate() {
 void VibrationExample::TapCancelVibrate() {
   if (engine::Haptics* h = haptics()) h->Cancel();
 }
-
-}  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // The game's haptics front. The four feedbacks the gameplay asks for (a pick-up, the
 // settings switch, a cash note, a payment step) play only while the stored "Vibration"
-// setting is 1, as the haptics service's preset of that type, with no plain-vibration
+// setting (GlobalData::Vibration) is 1, as the haptics service's preset of that type, with no plain-vibration
 // fallback, rumbling game controllers, on the default controller.
 //
 // One instance in the scene, reached through the instance registry. The haptics service is
@@ -10,7 +10,6 @@
 #include "engine/platform/Haptics.h"
 #include "engine/scene/Component.h"
 
-namespace game {
 
 class VibrationExample final : public engine::Behaviour {
   ENGINE_COMPONENT(VibrationExample)
@@ -41,5 +40,3 @@ class VibrationExample final : public engine::Behaviour {
   engine::Haptics* haptics() const;
   void Preset(engine::HapticPreset preset);
 };
-
-}  // namespace game

@@ -15,7 +15,6 @@
 #include "game/services/InternetCheck.h"
 #include "tests/engine/platform/LoopbackHttpServer.h"
 
-namespace game {
 namespace {
 
 using engine::probe_test::LoopbackHttpServer;
@@ -109,7 +108,7 @@ TEST(InternetCheckTest, AirplaneModeShowsThePanelWithoutARequest) {
 
 TEST(InternetCheckTest, TheWiFiButtonBringsTheNextProbeForwardAndLogsWhyNoScreenOpened) {
   engine::ComponentRegistry registry;
-  RegisterGameComponents(registry);
+  game::RegisterGameComponents(registry);
   ASSERT_TRUE(registry.Has("InternetCheck"));
   const engine::ui::Operation* button = engine::ui::Operations::Find("InternetCheck", "OpenWiFiSettingsScreen");
   ASSERT_NE(button, nullptr) << "the panel's button reaches the operation by name";
@@ -189,4 +188,3 @@ TEST(InternetCheckTest, WithNoEndpointNothingIsWatched) {
 }
 
 }  // namespace
-}  // namespace game

@@ -9,9 +9,9 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/scene/World.h"
+#include "game/core/GameSession.h"
 #include "game/services/VibrationExample.h"
 
-namespace game {
 namespace {
 
 using engine::HapticPreset;
@@ -40,6 +40,7 @@ class PhoneHaptics final : public engine::Haptics {
 struct VibrationWorld {
   explicit VibrationWorld(std::unique_ptr<engine::Haptics> haptics = nullptr) {
     world.SetPrefs(&prefs);
+    game::AttachGameSession(world);
     services = world.AddModule(std::make_unique<engine::PlatformServices>(engine::Settings{}, std::move(haptics)));
     if (engine::RumbleHaptics* rumble = services->rumble())
       rumble->AttachController([this](const engine::Rumble& r) { rumbles.push_back(r); });
@@ -118,6 +119,7 @@ TEST(VibrationExampleTest, WithoutAControllerOrServicesNothingHappens) {
   prefs.SetInt("Vibration", 1);
   engine::World bare;
   bare.SetPrefs(&prefs);
+  game::AttachGameSession(bare);
   auto* lone = bare.CreateObject("VibrationManager")->AddComponent<VibrationExample>();
   bare.Step(1.0 / 60.0);
   for (const FeedbackCase& f : kFeedbacks) (lone->*f.operation)();
@@ -162,4 +164,3 @@ TEST(VibrationExampleTest, TapOperationsFollowTheirOwnRules) {
 }
 
 }  // namespace
-}  // namespace game
