@@ -1,8 +1,8 @@
 #pragma once
 // The game's haptics front. The four feedbacks the gameplay asks for (a pick-up, the
 // settings switch, a cash note, a payment step) play only while the stored "Vibration"
-// setting (GlobalData::Vibration) is 1, as the haptics service's preset of that type, with no plain-vibration
-// fallback, rumbling game controllers, on the default controller.
+// setting (GlobalData::Vibration) is 1, as the haptics service's preset of that type, with
+// no plain-vibration fallback, rumbling game controllers, on the default controller.
 //
 // One instance in the scene, reached through the instance registry. The haptics service is
 // the world's (engine::PlatformServices); in a world without one every operation does
