@@ -23,22 +23,27 @@ void UpgradeInfo::Reflect(engine::Reflector& r) {
   r.Field("UpgradeElement", UpgradeElement);
 }
 
+namespace {
+// A negative stored level can only be damage; it reads as level 0.
+int LevelRead(int level) { return level < 0 ? 0 : level; }
+}  // namespace
+
 bool UpgradeInfo::IsAtMax() const {
-  // Levels are compared in 64 bits: a stored INT_MAX plus one must not wrap round to "not at max".
-  const long long next = static_cast<long long>(CurrentLevelUpgrade) + 1;
-  return MaxLevelUpgrade < next || next >= static_cast<long long>(UpgradeElement.size()) || next < 0;
+  // In 64 bits: a stored INT_MAX plus one must not wrap round to "not at the maximum".
+  const long long next = static_cast<long long>(LevelRead(CurrentLevelUpgrade)) + 1;
+  return MaxLevelUpgrade < next || next >= static_cast<long long>(UpgradeElement.size());
 }
 
 float UpgradeInfo::ValueInForce() const {
   if (UpgradeElement.empty()) return 0.0f;
   const int last = static_cast<int>(UpgradeElement.size()) - 1;
-  return UpgradeElement[static_cast<size_t>(std::clamp(CurrentLevelUpgrade, 0, last))].UpgradeValue;
+  return UpgradeElement[static_cast<size_t>(std::min(LevelRead(CurrentLevelUpgrade), last))].UpgradeValue;
 }
 
 std::optional<int> UpgradeInfo::NextPrice() const {
   if (IsAtMax()) return std::nullopt;
   // Not at the maximum, so the next level is an index of the table.
-  return UpgradeElement[static_cast<size_t>(CurrentLevelUpgrade + 1)].UpgradePrice;
+  return UpgradeElement[static_cast<size_t>(LevelRead(CurrentLevelUpgrade) + 1)].UpgradePrice;
 }
 
 std::string UpgradeInfo::NextPriceText() const {
