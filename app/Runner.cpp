@@ -25,6 +25,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UiQuery.h"
 #include "game/GameModule.h"
+#include "game/core/GameSession.h"
 
 namespace app {
 namespace {
@@ -130,6 +131,8 @@ int Run(const Options& options) {
   config.seed = options.seed;
   engine::World world(config);
   world.SetPrefs(opened.store.get());
+  // The game's saved state and event hub belong to this world from here on.
+  game::AttachGameSession(world);
   world.SetTimeScale(static_cast<float>(options.speed));
   // Input first: everything after it in the frame reads this frame's input.
   auto* input = world.AddModule(std::make_unique<engine::Input>());
