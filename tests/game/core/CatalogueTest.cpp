@@ -31,6 +31,32 @@ class RackHolder : public engine::Behaviour {
   void Reflect(engine::Reflector& r) override { r.Field("rack", rack); }
 };
 
+// Every other shared record, read from content by the names content uses.
+class RecordHolder : public engine::Behaviour {
+  ENGINE_COMPONENT(RecordHolder)
+ public:
+  Helper::StackData stack;
+  Helper::GameFlow flow;
+  Helper::CoupleWayPoint way;
+  Helper::RewardedObjects rewards;
+  Helper::ShoesColor shoes;
+  Helper::SpinWheelReward wheel;
+  Helper::Currency currency;
+  Helper::MachineData machine;
+  Helper::UpgradeInfo track;
+  void Reflect(engine::Reflector& r) override {
+    r.Field("stack", stack);
+    r.Field("flow", flow);
+    r.Field("way", way);
+    r.Field("rewards", rewards);
+    r.Field("shoes", shoes);
+    r.Field("wheel", wheel);
+    r.Field("currency", currency);
+    r.Field("machine", machine);
+    r.Field("track", track);
+  }
+};
+
 class FakeCounter : public engine::Behaviour {
  public:
   static constexpr const char* kTypeName = "Counter";
@@ -83,6 +109,8 @@ class Catalogue : public CoreTest {
     registry_.Add<FakeStoreManager>();
     registry_.Add<FakeCounter>();
     registry_.Add<RackHolder>();
+    registry_.Add<RecordHolder>();
+    engine::RegisterEngineComponents(registry_);
     return registry_;
   }
 
@@ -234,6 +262,82 @@ TEST_F(Catalogue, RecordReferencesToOtherSubsystemsAreCheckedByTypeName) {
       "bad tables", scene, error));
   EXPECT_NE(error.find("bad tables: /objects/1/components/0/storeManager/0"), std::string::npos) << error;
   EXPECT_NE(error.find("has no StoreManager"), std::string::npos) << error;
+}
+
+TEST_F(Catalogue, EveryRecordReadsItsFieldsByTheirContentNames) {
+  Load(R"({"objects": [{"name": "Holder", "components": [{"type": "RecordHolder",
+    "stack": {"parent": "Holder", "count": 2, "filled": true, "empty": true, "distanceX": 1, "distanceY": 2,
+              "distanceZ": 3, "offsetY": 0.25, "offsetZ": 0.5, "offSetYForGarbage": 0.125,
+              "offSetYForPackageItem": 0.375, "totalCoins": 7, "CostPerItem": 6, "CustomPlace": ["Holder"],
+              "RackPlace": ["Holder/Spot0", "Holder/Spot1"]},
+    "flow": {"Object": "Holder", "isMessageShow": true, "Description": "Pick up the buns", "isCameraFocus": true,
+             "isCameraLocal": true, "isCameraGlobal": true, "OffsetAtX": 1.5, "OffsetAtZ": -2,
+             "TimeDelayToStart": 0.5, "isSkip": true, "isArrow": true, "NumberOfStepToMoveForward": 2,
+             "ObjectForFocus": "Holder/Spot0"},
+    "way": {"Point": "Holder/Spot1", "timeToTravel": 3, "timeToRotate": 0.5},
+    "rewards": {"skatesObjects": ["Holder/Spot0"], "wheelObjects": [], "moneyObjects": ["Holder/Spot1", "Holder/Spot0"]},
+    "shoes": {"colorVariants": ["Red", "Blue"], "colorMesh": "Holder/Shoe"},
+    "wheel": {"rewardedText": "Holder/Label", "rewardedImage": "Circle"},
+    "currency": {"CurrencyTypes": "Coins", "CurrencyAmount": 12},
+    "machine": {"MaxItemProduced": 6, "CurrentItemProcduced": 1, "CurrentUpgradeLevel": 0, "MaxUpgradeLevel": 1,
+                "MachineUpgrades": [{"UpgradeValue": 6, "Price": 300}, {"UpgradeValue": 9, "Price": 0}]},
+    "track": {"CurrentLevelUpgrade": 1, "MaxLevelUpgrade": 2,
+              "UpgradeElement": [{"UpgradePrice": 0, "UpgradeValue": 2}, {"UpgradePrice": 10, "UpgradeValue": 3},
+                                 {"UpgradePrice": 20, "UpgradeValue": 4}]}}],
+    "children": [{"name": "Spot0"}, {"name": "Spot1"},
+                 {"name": "Shoe", "components": [{"type": "MeshRenderer"}]},
+                 {"name": "Label", "components": [{"type": "Text"}]}]}]})");
+  RecordHolder* h = Find<RecordHolder>("Holder");
+  ASSERT_NE(h, nullptr);
+  engine::GameObject* holder = world_.FindAny("Holder");
+  engine::GameObject* spot0 = world_.FindAny("Holder/Spot0");
+  engine::GameObject* spot1 = world_.FindAny("Holder/Spot1");
+
+  EXPECT_EQ(h->stack.parent.Get(), holder->transform());
+  EXPECT_EQ(h->stack.count, 2);
+  EXPECT_TRUE(h->stack.filled && h->stack.empty);
+  EXPECT_EQ(h->stack.distanceZ, 3.0f);
+  EXPECT_EQ(h->stack.OffsetFor(Helper::ItemType::Garbage), 0.125f);
+  EXPECT_EQ(h->stack.OffsetFor(Helper::ItemType::ItemPackage), 0.375f);
+  EXPECT_EQ(h->stack.CostPerItem, 6.0f);
+  ASSERT_EQ(h->stack.RackPlace.size(), 2u);
+  EXPECT_EQ(h->stack.RackPlace[1].Get(), spot1->transform());
+  EXPECT_TRUE(h->stack.items.empty());
+
+  EXPECT_EQ(h->flow.Object.Get(), holder);
+  EXPECT_EQ(h->flow.Description, "Pick up the buns");
+  EXPECT_EQ(h->flow.OffsetAtZ, -2.0f);
+  EXPECT_EQ(h->flow.NumberOfStepToMoveForward, 2);
+  EXPECT_EQ(h->flow.ObjectForFocus.Get(), spot0);
+  EXPECT_TRUE(h->flow.isSkip && h->flow.isArrow && h->flow.isMessageShow && h->flow.isCameraFocus);
+
+  EXPECT_EQ(h->way.Point.Get(), spot1);
+  EXPECT_EQ(h->way.timeToRotate, 0.5f);
+  ASSERT_EQ(h->rewards.moneyObjects.size(), 2u);
+  EXPECT_EQ(h->rewards.moneyObjects[1].Get(), spot0);
+  EXPECT_TRUE(h->rewards.wheelObjects.empty());
+
+  EXPECT_EQ(h->shoes.colorVariants, (std::vector<std::string>{"Red", "Blue"}));
+  EXPECT_FALSE(h->shoes.colorMesh.id().IsNull());
+  EXPECT_FALSE(h->wheel.rewardedText.id().IsNull());
+  EXPECT_EQ(h->wheel.rewardedImage, "Circle");
+
+  EXPECT_EQ(h->currency.CurrencyTypes, Helper::CurrencyTypes::Coins);
+  EXPECT_EQ(h->currency.CurrencyAmount, 12);
+  EXPECT_EQ(h->machine.CurrentItemProcduced, 1);
+  EXPECT_EQ(h->machine.MachineUpgrades[0].Price, 300);
+  h->machine.ApplyLevel(1);
+  EXPECT_EQ(h->machine.MaxItemProduced, 9);
+  EXPECT_EQ(h->track.ValueInForce(), 3.0f);
+  EXPECT_EQ(h->track.NextPriceText(), "20");
+
+  // A misspelt field name is refused with the names the record has.
+  engine::LoadedScene scene;
+  std::string error;
+  EXPECT_FALSE(library_.LoadSceneFromText(
+      R"({"objects": [{"name": "H", "components": [{"type": "RecordHolder", "stack": {"offsetYForGarbage": 1}}]}]})",
+      "misspelt", scene, error));
+  EXPECT_NE(error.find("offsetYForGarbage"), std::string::npos) << error;
 }
 
 }  // namespace
