@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/graphics/ParticleBurst.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -67,6 +68,9 @@ void RoomDemo::Update() {
       inZone = d.x * d.x + d.z * d.z <= carryRadius * carryRadius;
     }
     animator->SetFloat("Carry", inZone ? 1.0f : 0.0f);
+    if (inZone && !inZone_)
+      if (auto* burst = carryZone->gameObject()->GetComponent<engine::ParticleBurst>()) burst->Play();
+    inZone_ = inZone;
   }
 }
 

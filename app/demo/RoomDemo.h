@@ -3,7 +3,8 @@
 // up the screen being away from the camera across the floor whatever way the camera
 // faces; keeps inside `bounds` (the walls); turns to face where it goes; sets the
 // animator's "Run" while it moves and "Carry" while it stands in `carryZone`, so the
-// window shows the procedural walk and carry poses.
+// window shows the procedural walk and carry poses; stepping into the zone plays the
+// zone's ParticleBurst, if it has one.
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
@@ -21,6 +22,9 @@ class RoomDemo : public engine::Behaviour {
 
   void Reflect(engine::Reflector& r) override;
   void Update() override;
+
+ private:
+  bool inZone_ = false;
 };
 
 }  // namespace app

@@ -59,6 +59,26 @@ bool FindFont(std::string& path, std::string& error) {
   return false;
 }
 
+// The video drivers SDL may try, into `out` ("" leaves the choice to SDL, which reads
+// SDL_VIDEODRIVER itself when the user set it). Otherwise only the displays the
+// environment names: SDL would fall back to its offscreen driver on its own, which suits a
+// screenshot but would run a game in a window nobody can see (and probing for a Wayland
+// compositor that is not there prints to the console). False when there is none to try.
+bool VideoDrivers(bool screenshot, std::string& out) {
+  out.clear();
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (set("SDL_VIDEODRIVER")) return true;
+  if (set("WAYLAND_DISPLAY")) out += "wayland,";
+  if (set("DISPLAY")) out += "x11,";
+  if (screenshot) out += "offscreen,";
+  if (out.empty()) return false;
+  out.pop_back();
+  return true;
+}
+
 class DesktopFrontEnd final : public FrontEnd {
  public:
   bool Open(const Options& options, engine::World& world, std::string& error) override;
@@ -106,6 +126,11 @@ bool DesktopFrontEnd::Open(const Options& options, engine::World& world, std::st
   engine::sdl::WindowSettings settings;
   settings.width = options.windowWidth;
   settings.height = options.windowHeight;
+  if (!VideoDrivers(screenshotRun_, settings.videoDrivers)) {
+    error = "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless or "
+            "set SDL_VIDEODRIVER=offscreen";
+    return false;
+  }
   std::string sdlError;
   if (!window_.Open(settings, sdlError)) {
     error = "cannot open a window: " + sdlError + "; run with --headless or set SDL_VIDEODRIVER=offscreen";
@@ -174,10 +199,6 @@ bool DesktopFrontEnd::PumpEvents(engine::World& world) {
           default:
             break;
         }
-        break;
-      case SDL_KEYDOWN:
-        if (e.key.keysym.scancode == SDL_SCANCODE_F3 && !e.key.repeat) renderer_->ToggleOverlay();
-        sdlInput_.Handle(e, *input_, points.x, points.y);
         break;
       default:
         sdlInput_.Handle(e, *input_, points.x, points.y);

@@ -69,6 +69,8 @@ void Renderer::BeginFrame(World&) { stepStart_ = Clock::now(); }
 
 void Renderer::EndFrame(World& world) {
   if (!ready_) return;
+  // F3 through Input, so a script's key press toggles it as a real one does.
+  if (const Input* input = world.GetModule<Input>(); input && input->KeyPressed(Key::F3)) ToggleOverlay();
   const Clock::time_point drawStart = Clock::now();
   stats_.simulationMs = std::chrono::duration<double, std::milli>(drawStart - stepStart_).count();
   DrawFrame(world);

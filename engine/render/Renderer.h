@@ -3,7 +3,8 @@
 //   1. lit primitives (MeshRenderer), instanced by primitive, posed by their Animator;
 //   2. flat things in the world, in one instanced batch: blob shadows, floor sprites by
 //      sortingOrder, lines, billboard sprites, particles, world text;
-//   3. the screen-space UI back to front, the floating joystick, the debug overlay (F3).
+//   3. the screen-space UI back to front, the floating joystick, the debug overlay (F3,
+//      read from the world's Input, so scripts can toggle it too).
 // With no main camera the screen is cleared and only the UI is drawn.
 //
 // Needs a current OpenGL 3.3 core context from Init until Release (the window owns it);

@@ -115,7 +115,7 @@ void Renderer::AddOverlay(World& world) {
                 stats_.meshInstances, stats_.worldQuads + stats_.screenQuads);
   overlayText_.assign(line);
   constexpr float kLine = 16.0f, kPad = 6.0f;
-  const ui::ScreenRect panel{8.0f, 8.0f, 300.0f, 3 * kLine + 2 * kPad};
+  const ui::ScreenRect panel{8.0f, 8.0f, 340.0f, 3 * kLine + 2 * kPad};
   AddScreenRect(panel, atlas_.SpriteUv(SpriteShape::Square), {0, 0, 0, 0.6f}, QuadMode::Solid);
   TextStyle style;
   style.lineHeight = kLine;

@@ -1,6 +1,8 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstring>
 
@@ -24,7 +26,28 @@ void RequestContext(int samples) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
 }
 
+// Keeps every library loaded so far (the GL driver and what it pulled in) until the
+// process ends. The driver allocates things it never frees; unloaded at exit, those
+// allocations would be reported by the leak checker with no library name to tell them
+// from ours.
+void PinLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 }  // namespace
+
+// Read by the leak checker of sanitizer builds (and by nothing otherwise): what the GL
+// drivers (and the desktop bus SDL talks to under X11) keep until exit is theirs, not a
+// leak of the game's.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libdbus-1\n";
+}
 
 SdlWindow::~SdlWindow() { Close(); }
 
@@ -34,6 +57,7 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (!settings.videoDrivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, settings.videoDrivers.c_str());
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     error = SDL_GetError();
     SDL_QuitSubSystem(kSubsystems);
@@ -63,6 +87,7 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+  PinLoadedLibraries();
   vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
   // The offscreen driver accepts a swap interval but has no display to wait for.
   if (std::strcmp(driver(), "offscreen") == 0) vsync_ = false;

@@ -16,6 +16,8 @@ struct WindowSettings {
   bool resizable = true;
   bool vsync = true;
   int samples = 4;  // multisampling; dropped when the driver refuses it
+  // SDL video drivers to try in order ("x11,offscreen"); empty: SDL's own choice.
+  std::string videoDrivers;
 };
 
 class SdlWindow {
