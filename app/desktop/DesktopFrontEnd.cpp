@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "app/Runner.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/GlUtil.h"
@@ -146,6 +148,16 @@ bool DesktopFrontEnd::Open(const Options& options, engine::World& world, std::st
   renderer_ = world.AddModule(std::move(renderer));
   Resized();
   sdlInput_.Start(*input_);
+  // The world's audio starts silent; the window brings the sound device. No device is no
+  // error: the game runs on in silence, saying so once. A screenshot needs no sound, and
+  // keeps quiet on machines with no sound card.
+  if (auto* audio = world.GetModule<engine::Audio>(); audio && !screenshotRun_) {
+    std::string audioError;
+    if (auto device = engine::MakeSdlAudioBackend(audioError))
+      audio->SetBackend(std::move(device));
+    else
+      audio->RunSilent(audioError);
+  }
   pace_ = !window_.vsync() && !screenshotRun_;
   nextFrame_ = Clock::now();
   engine::Log::Info(std::string("Window open: ") + window_.driver() + " video, " +

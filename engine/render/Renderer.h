@@ -102,7 +102,7 @@ class Renderer final : public WorldModule {
 
   bool ready_ = false;
   MaterialTable materials_;
-  std::vector<std::string> warnedMaterials_;
+  std::vector<std::string> warnedMaterials_, warnedSprites_;  // said once each
   Atlas atlas_;
   GLuint atlasTexture_ = 0;
   MeshPass meshes_;

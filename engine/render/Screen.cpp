@@ -1,5 +1,6 @@
 // The screen-space layer: the UI's draw list, the floating joystick and the debug overlay,
 // into the screen-quad batch (pixels, y down).
+#include <algorithm>
 #include <cstdio>
 #include <glm/gtc/constants.hpp>
 
@@ -46,9 +47,8 @@ void Renderer::CollectScreen(World& world) {
       const ui::Image& image = *item.image;
       SpriteShape shape = SpriteShape::Square;
       if (!image.sprite.empty() && !FindSpriteShape(image.sprite, shape)) {
-        if (std::find(warnedMaterials_.begin(), warnedMaterials_.end(), "sprite:" + image.sprite) ==
-            warnedMaterials_.end()) {
-          warnedMaterials_.push_back("sprite:" + image.sprite);
+        if (std::find(warnedSprites_.begin(), warnedSprites_.end(), image.sprite) == warnedSprites_.end()) {
+          warnedSprites_.push_back(image.sprite);
           Log::Warning("Image on '" + image.gameObject()->Path() + "': unknown sprite '" + image.sprite +
                        "' (known: " + std::string(SpriteShapeList()) + "); drawing its colour");
         }
