@@ -94,6 +94,7 @@ class Renderer final : public WorldModule {
   // Screen.cpp
   void CollectScreen(World& world);
   void AddScreenRect(const ui::ScreenRect& rect, const glm::vec4& uv, const Color& color, QuadMode mode);
+  void AddSlicedRect(const ui::ScreenRect& rect, const glm::vec4& uv, const Color& color, float corner);
   void AddScreenText(std::string_view text, const ui::ScreenRect& rect, const TextStyle& style, const Color& color);
   void AddJoystick(World& world);
   void AddOverlay(World& world);

@@ -17,6 +17,9 @@ namespace {
 
 glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
+// Corner size of a rounded UI panel, canvas units.
+constexpr float kRoundedCorner = 16.0f;
+
 }  // namespace
 
 void Renderer::AddScreenRect(const ui::ScreenRect& rect, const glm::vec4& uv, const Color& color, QuadMode mode) {
@@ -28,6 +31,23 @@ void Renderer::AddScreenRect(const ui::ScreenRect& rect, const glm::vec4& uv, co
   q.color = Vec(color);
   q.params = {static_cast<float>(mode), -1.0f, 0.0f, 1.0f};
   screenQuads_.quads().push_back(q);
+}
+
+void Renderer::AddSlicedRect(const ui::ScreenRect& rect, const glm::vec4& uv, const Color& color, float corner) {
+  // Nine quads: the corners keep their size in pixels and the edges stretch, so a rounded
+  // panel of any shape keeps round corners. The corner cells take a quarter of the sprite
+  // on each side, which holds its rounding.
+  corner = std::min({corner, rect.width * 0.5f, rect.height * 0.5f});
+  const float xs[4] = {rect.x, rect.x + corner, rect.xMax() - corner, rect.xMax()};
+  const float ys[4] = {rect.y, rect.y + corner, rect.yMax() - corner, rect.yMax()};
+  const float us[4] = {uv.x, uv.x + (uv.z - uv.x) * 0.25f, uv.x + (uv.z - uv.x) * 0.75f, uv.z};
+  const float vs[4] = {uv.y, uv.y + (uv.w - uv.y) * 0.25f, uv.y + (uv.w - uv.y) * 0.75f, uv.w};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      ui::ScreenRect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+      if (cell.empty()) continue;
+      AddScreenRect(cell, {us[i], vs[j], us[i + 1], vs[j + 1]}, color, QuadMode::Coverage);
+    }
 }
 
 void Renderer::AddScreenText(std::string_view text, const ui::ScreenRect& rect, const TextStyle& style,
@@ -61,6 +81,10 @@ void Renderer::CollectScreen(World& world) {
         q.params.y = image.fillAmount;
         q.params.z = glm::radians(image.RadialStartDegrees());
         q.params.w = image.fillClockwise ? 1.0f : -1.0f;  // screen angles grow clockwise (y down)
+        continue;
+      }
+      if (shape == SpriteShape::RoundedSquare && image.fillMethod == ui::FillMethod::None) {
+        AddSlicedRect(item.rect, full, item.color, kRoundedCorner * item.unitScale.y);
         continue;
       }
       ui::ScreenRect kept = image.FilledRect(item.rect);

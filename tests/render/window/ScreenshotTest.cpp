@@ -134,14 +134,18 @@ TEST_F(Screenshot, TheRoomShowsEachObjectWhereTheCameraPutsIt) {
     }
   EXPECT_TRUE(white) << "no white text around pixel " << sign.x << ", " << sign.y;
 
-  // The HUD panel at the bottom: its colour at 85% over the background.
+  // The HUD panel at the bottom: its colour at 85% over the background, inside its rounded
+  // corner.
   engine::ui::ScreenRect panel = view.Rect("HUD/Panel");
   ASSERT_FALSE(panel.empty());
-  glm::vec3 inside = image.Mean(static_cast<int>(panel.x + 8), static_cast<int>(panel.y + 8), 2);
+  glm::vec3 inside = image.Mean(static_cast<int>(panel.x + 14), static_cast<int>(panel.y + 14), 2);
   const glm::vec3 expected = 255.0f * (0.85f * glm::vec3(0.08f, 0.1f, 0.16f) + 0.15f * glm::vec3(bg.r, bg.g, bg.b));
   EXPECT_NEAR(inside.x, expected.x, 3) << Describe(inside);
   EXPECT_NEAR(inside.y, expected.y, 3) << Describe(inside);
   EXPECT_NEAR(inside.z, expected.z, 3) << Describe(inside);
+  // The corner itself is cut round: the very corner pixel shows the background.
+  glm::vec3 cornerPixel = glm::vec3(image.At(static_cast<int>(panel.x), static_cast<int>(panel.y)));
+  EXPECT_NEAR(cornerPixel.z, bg.b * 255, 12) << Describe(cornerPixel);
   // Its label is drawn in it: some pixels in the middle of the panel are white.
   int lit = 0;
   for (int y = static_cast<int>(panel.y); y < static_cast<int>(panel.yMax()); ++y)
