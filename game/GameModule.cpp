@@ -5,7 +5,17 @@
 #include "game/core/CompulsoryActivation.h"
 #include "game/core/DataHandler.h"
 #include "game/core/InstanceManager.h"
+#include "game/player/CameraFollow.h"
+#include "game/player/Collectables.h"
+#include "game/player/LerpManager.h"
+#include "game/player/PickupItems.h"
+#include "game/player/PlayerAnimations.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/SandboxSink.h"
+#include "game/player/SandboxSource.h"
+#include "game/player/Stack_Controller.h"
 #include "game/services/InternetCheck.h"
+#include "game/services/SoundManager.h"
 #include "game/services/VibrationExample.h"
 
 namespace game {
@@ -15,9 +25,20 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<DataHandler>();
   registry.Add<InstanceManager>();
   registry.Add<CompulsoryActivation>();
+  // player
+  registry.Add<PlayerMovement>();
+  registry.Add<PlayerAnimations>();
+  registry.Add<CameraFollow>();
+  registry.Add<Stack_Controller>();
+  registry.Add<LerpManager>();
+  registry.Add<PickupItems>();
+  registry.Add<Collectables>();
+  registry.Add<SandboxSource>();
+  registry.Add<SandboxSink>();
   // services
   registry.Add<VibrationExample>();
   registry.Add<InternetCheck>();
+  registry.Add<SoundManager>();
   engine::ui::Operations::Register<InternetCheck>("OpenWiFiSettingsScreen", &InternetCheck::OpenWiFiSettingsScreen);
 }
 }  // namespace game
