@@ -38,7 +38,9 @@ inline const char* kTable = R"({"sampleRate": 8000, "sounds": [
 struct SoundWorld {
   struct Options {
     const char* table = kTable;
+    const char* tableFile = nullptr;  // a table file instead of the text
     std::optional<SoundSettings> settings = std::nullopt;  // none: the manager gets no asset
+    engine::AssetRef<SoundSettings> asset = {};            // or the manager's asset
     uint64_t seed = 7;
     std::optional<int> sound = 1, music = 1;  // stored settings; nullopt: never written
     bool makeManager = true;
@@ -52,15 +54,19 @@ struct SoundWorld {
     if (options.music) prefs.SetInt("Music", *options.music);
     audio = world.AddModule(std::make_unique<engine::Audio>(world));
     std::string error;
-    EXPECT_TRUE(audio->LoadTableFromText(options.table, "test-sounds.json", error)) << error;
-    if (options.makeManager) manager = MakeManager("Audio", std::move(options.settings));
+    const bool loaded = options.tableFile ? audio->LoadTable(options.tableFile, error)
+                                          : audio->LoadTableFromText(options.table, "test-sounds.json", error);
+    EXPECT_TRUE(loaded) << error;
+    if (options.makeManager) manager = MakeManager("Audio", std::move(options.settings), options.asset);
   }
 
-  // A manager on a new root object, woken with `settings` already in place.
-  SoundManager* MakeManager(const char* objectName, std::optional<SoundSettings> settings) {
+  // A manager on a new root object, woken with `settings` (or `asset`) already in place.
+  SoundManager* MakeManager(const char* objectName, std::optional<SoundSettings> settings,
+                            engine::AssetRef<SoundSettings> asset = {}) {
     engine::GameObject* object = world.CreateObject(objectName);
     object->SetActive(false);
     auto* m = object->AddComponent<SoundManager>();
+    m->Settings.source = std::move(asset);
     if (settings) m->Settings.Use(std::move(*settings));
     object->SetActive(true);
     return m;
