@@ -44,7 +44,8 @@ void SoundManager::Awake() {
     if (settings.Sounds.empty()) settings.AddTableSounds(a->table());
     std::string faults;
     if (!settings.Validate(faults))
-      engine::Log::Error("SoundManager: SoundSettings " + Quoted(Settings.source.name) + ": " + faults);
+      engine::Log::Error("SoundManager on " + Quoted(gameObject()->Path()) + ": SoundSettings" +
+                         (Settings.source ? " " + Quoted(Settings.source.name) : "") + ": " + faults);
 
     std::vector<engine::SoundDef> defs;
     defs.reserve(settings.Sounds.size());
@@ -270,7 +271,8 @@ void SoundManager::Register(std::string_view soundName, SoundSource source, Soun
 void SoundManager::Unregister(std::string_view soundName) {
   SoundSettings* settings = Settings.get();
   if (!settings) return;
-  if (const Sound* sound = settings->Find(soundName)) settings->Sounds.erase(settings->Sounds.begin() + (sound - settings->Sounds.data()));
+  if (const Sound* sound = settings->Find(soundName))
+    settings->Sounds.erase(settings->Sounds.begin() + (sound - settings->Sounds.data()));
 }
 
 SoundSource SoundManager::AddSource(engine::GameObject& parent, std::string_view objectName, std::string_view clip,
@@ -338,7 +340,8 @@ SoundSource SoundExtensions::AddAudioSource(engine::GameObject& parent, std::str
   return manager ? manager->AddSource(parent, clip, clip, type) : SoundSource{};
 }
 
-SoundSource SoundExtensions::PlayClip(engine::GameObject& parent, std::string_view clip, std::optional<SoundType> type) {
+SoundSource SoundExtensions::PlayClip(engine::GameObject& parent, std::string_view clip,
+                                      std::optional<SoundType> type) {
   SoundSource source = AddAudioSource(parent, clip, type);
   source.Play();
   return source;

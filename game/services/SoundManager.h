@@ -20,11 +20,10 @@
 // The world's audio (engine::Audio) plays the sources; the manager that is the shared
 // instance builds and owns them while it lives (a second manager in the scene builds
 // nothing) and stops them when it goes. Main loop only.
+#include <glm/vec3.hpp>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "game/core/LiveAsset.h"
 #include "game/core/Singletons.h"

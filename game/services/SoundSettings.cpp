@@ -123,7 +123,8 @@ bool SoundSettings::Validate(std::string& error) const {
   const struct {
     const char* name;
     float value;
-  } levels[] = {{"masterVolume", masterVolume}, {"sfxVolume", sfxVolume}, {"uiVolume", uiVolume}, {"musicVolume", musicVolume}};
+  } levels[] = {
+      {"masterVolume", masterVolume}, {"sfxVolume", sfxVolume}, {"uiVolume", uiVolume}, {"musicVolume", musicVolume}};
   for (const auto& level : levels)
     if (!(level.value >= 0.0f && level.value <= 1.0f))
       fault(std::string(level.name) + " is " + std::to_string(level.value) + " (a level is 0 to 1)");
@@ -156,7 +157,9 @@ bool SoundSettings::InRange(const char* operation, int index, int count) const {
   return false;
 }
 
-Sound* SoundSettings::Get(int index) { return InRange("Get", index, Count()) ? &Sounds[static_cast<size_t>(index)] : nullptr; }
+Sound* SoundSettings::Get(int index) {
+  return InRange("Get", index, Count()) ? &Sounds[static_cast<size_t>(index)] : nullptr;
+}
 
 const Sound* SoundSettings::Get(int index) const { return const_cast<SoundSettings*>(this)->Get(index); }
 

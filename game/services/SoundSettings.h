@@ -129,7 +129,7 @@ class SoundSettings {
   const Sound* Get(int index) const;
   bool Set(int index, Sound sound);
   void Add(Sound sound);
-  bool Insert(int index, Sound sound);  // 0 .. Count()
+  bool Insert(int index, Sound sound);    // 0 .. Count()
   int IndexOf(const Sound& sound) const;  // the first equal entry, or -1
   bool Contains(const Sound& sound) const { return IndexOf(sound) >= 0; }
   bool Remove(const Sound& sound);  // the first equal entry; false when there is none

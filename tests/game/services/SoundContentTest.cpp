@@ -7,6 +7,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
+#include "game/GameModule.h"
 #include "tests/game/services/SoundFixture.h"
 
 namespace sound_test {
@@ -40,7 +41,7 @@ const GameSound kGameSounds[] = {
 
 class SoundContentTest : public ::testing::Test {
  protected:
-  SoundContentTest() : library_(SHOPSTACK_CONTENT_DIR, registry_) {}
+  SoundContentTest() : library_(SHOPSTACK_CONTENT_DIR, registry_) { game::RegisterGameComponents(registry_); }
 
   engine::AssetRef<SoundSettings> Shipped() {
     std::string error;
@@ -67,6 +68,32 @@ TEST_F(SoundContentTest, TheShippedSettingsAreValidAndLeaveTheSoundsToTheTable) 
   ASSERT_EQ(static_cast<size_t>(w.manager->Settings->Count()), w.audio->soundCount());
   for (const Sound& s : *w.manager->Settings.get()) EXPECT_TRUE(s.source) << s.name;
   EXPECT_EQ(ref->Sounds.size(), 0u) << "the shared asset stays as authored";
+}
+
+TEST_F(SoundContentTest, AManagerInASceneTakesItsSettingsByAssetName) {
+  SoundWorld w({.tableFile = kSoundsFile, .makeManager = false});
+  engine::LoadedScene scene;
+  std::string error;
+  ASSERT_TRUE(library_.LoadSceneFromText(
+      R"({"name": "Sounds", "objects": [
+            {"name": "Managers", "children": [
+              {"name": "SoundManager", "components": [{"type": "SoundManager", "Settings": "SoundSettings"}]}]}]})",
+      "fixtures/Sounds.json", scene, error))
+      << error;
+  engine::LogCapture log;
+  w.world.Adopt(std::move(scene.tree));
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+  SoundManager* manager = SingletonLocal<SoundManager>::Instance();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->gameObject()->Path(), "Managers/SoundManager");
+  EXPECT_EQ(manager->Settings.source.name, "SoundSettings");
+  EXPECT_EQ(manager->transform()->childCount(), static_cast<int>(w.audio->soundCount()));
+  EXPECT_NE(w.world.Find("Managers/SoundManager/CashierSound"), nullptr);
+
+  w.Frames(2);
+  EXPECT_NEAR(w.Decibels("music"), engine::Audio::VolumeToDecibels(manager->Settings->musicVolume), 1e-3f);
+  manager->Play("CashierSound");
+  EXPECT_TRUE(w.Playing("CashierSound"));
 }
 
 TEST_F(SoundContentTest, EveryNameTheGameAsksForRendersAHeardClipAndPlaysThroughItsGroup) {

@@ -38,7 +38,7 @@ inline const char* kTable = R"({"sampleRate": 8000, "sounds": [
 struct SoundWorld {
   struct Options {
     const char* table = kTable;
-    const char* tableFile = nullptr;  // a table file instead of the text
+    const char* tableFile = nullptr;                       // a table file instead of the text
     std::optional<SoundSettings> settings = std::nullopt;  // none: the manager gets no asset
     engine::AssetRef<SoundSettings> asset = {};            // or the manager's asset
     uint64_t seed = 7;

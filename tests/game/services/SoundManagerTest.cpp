@@ -77,9 +77,9 @@ TEST(SoundManagerTest, PlayRestartsEverySoundButTheBackgroundMusic) {
     size_t plays;
     VoiceEnd firstEnd;
   } cases[] = {
-      {"BG", 1, VoiceEnd::Playing},             // looping music: left alone
-      {"Pick", 2, VoiceEnd::Restarted},         // an effect: from the start again
-      {"TruckDriving", 2, VoiceEnd::Restarted}, // a looping effect restarts as well
+      {"BG", 1, VoiceEnd::Playing},              // looping music: left alone
+      {"Pick", 2, VoiceEnd::Restarted},          // an effect: from the start again
+      {"TruckDriving", 2, VoiceEnd::Restarted},  // a looping effect restarts as well
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,8 +115,7 @@ TEST(SoundManagerTest, PlayOnceEveryTenthOfASecondPlaysAgainOnlyAfterTheSoundEnd
     ASSERT_EQ(plays.size(), c.plays);
     for (size_t i = 0; i + 1 < plays.size(); ++i)
       EXPECT_EQ(plays[i]->end, c.restarts ? VoiceEnd::Restarted : VoiceEnd::Ended) << "play " << i;
-    for (size_t i = 0; i < plays.size() && !c.restarts; ++i)
-      EXPECT_EQ(plays[i]->startFrame, 18 * i) << "play " << i;
+    for (size_t i = 0; i < plays.size() && !c.restarts; ++i) EXPECT_EQ(plays[i]->startFrame, 18 * i) << "play " << i;
   }
 }
 
@@ -144,7 +143,10 @@ TEST(SoundManagerTest, AMissingNameWritesTheWarningAndDoesNothing) {
       {"Play", [](SoundManager& m, const char* n) { m.Play(n); }},
       {"PlayOnce", [](SoundManager& m, const char* n) { m.PlayOnce(n); }},
       {"Stop", [](SoundManager& m, const char* n) { m.Stop(n); }},
-      {"Play at a position", [](SoundManager& m, const char* n) { m.Play(n, {1, 0, 1}); }},
+      {"Play at a position",
+       [](SoundManager& m, const char* n) {
+         m.Play(n, {1, 0, 1});
+       }},
   };
   // Names are compared exactly: case and spaces count.
   for (const char* name : {"Nope", "pick", "Pick ", "Unlock Item"})
@@ -172,8 +174,7 @@ TEST(SoundManagerTest, ARandomClipIsDrawnOnceAtStartUpAndKeptForTheRun) {
     const auto plays = w.silent().PlaysOf("Coins");
     ASSERT_EQ(plays.size(), 10u);
     for (const engine::PlayRecord* p : plays) EXPECT_EQ(p->clipChoice, plays.front()->clipChoice);
-    EXPECT_EQ(w.manager->Settings->Find("Coins")->source.clip(),
-              "Coins#" + std::to_string(plays.front()->clipChoice));
+    EXPECT_EQ(w.manager->Settings->Find("Coins")->source.clip(), "Coins#" + std::to_string(plays.front()->clipChoice));
     chosen.insert(plays.front()->clipChoice);
   }
   EXPECT_GT(chosen.size(), 1u) << "the draw depends on the run's seed";
@@ -266,8 +267,8 @@ TEST(SoundManagerTest, SoundsWithBadClipsAreReportedAndTheRestIsBuilt) {
   };
   struct Case {
     Sound sound;
-    const char* line;    // the error line
-    const char* plays;   // the clip it plays, or null for none
+    const char* line;   // the error line
+    const char* plays;  // the clip it plays, or null for none
   } cases[] = {
       {sound("Coins", "Coins#2", {}, true),
        "SoundManager: the sound \"Coins\": it picks a random clip but audioClips is empty; it plays \"Coins#2\"",
@@ -303,6 +304,24 @@ TEST(SoundManagerTest, SoundsWithBadClipsAreReportedAndTheRestIsBuilt) {
     EXPECT_EQ(w.silent().PlayCount("ButtonClick"), 1u) << "the next sound was built";
     EXPECT_EQ(log.lines().size(), 1u) << "a sound without a source is found, and plays nothing";
   }
+}
+
+TEST(SoundManagerTest, SettingsOutOfRangeAreReportedOnceAndPlayAtTheNearestLevel) {
+  SoundSettings settings = Levels(1.5f, 1, 1, 1);
+  Sound loud;
+  loud.name = "Loud";
+  loud.audioClip = "Pick#0";
+  loud.m_volume = 2.0f;
+  settings.Add(loud);
+  engine::LogCapture log;
+  SoundWorld w({.settings = settings});
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text,
+            "SoundManager on \"Audio\": SoundSettings: masterVolume is 1.500000 (a level is 0 to 1); Sounds/0 "
+            "(\"Loud\"): m_volume is 2.000000 (0 to 1)");
+  EXPECT_FLOAT_EQ(w.manager->Settings->Find("Loud")->source.volume(), 1.0f);
+  w.Frames(2);
+  EXPECT_NEAR(w.Decibels("volume"), 20.0f, 1e-3f) << "1.5 maps to +40 dB; the mixer stops at +20";
 }
 
 }  // namespace

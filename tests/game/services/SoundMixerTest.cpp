@@ -71,7 +71,7 @@ TEST(SoundMixerTest, SetVolumeChangesOnlyTheLevelsThatAreNotMinusOne) {
       {-1, 0.5f, -1, -1, {-10, -40, -10, -10}},  // only "sfx"
       {1, -1, 0, -1, {0, -10, -80, -10}},
       {-1, -1, -1, 0.25f, {-10, -10, -10, -60}},
-      {-1, -1, -1, -1, {-10, -10, -10, -10}},    // nothing
+      {-1, -1, -1, -1, {-10, -10, -10, -10}},  // nothing
       {0.25f, 0.75f, 0.5f, 1, {-60, -20, -40, 0}},
       {-0.5f, 1.5f, -1, -1, {-80, 20, -10, -10}},  // past the ends: as far as the mixer goes
   };

@@ -71,17 +71,20 @@ TEST(SoundSettingsTest, IndexesOutsideTheListAreRefusedWithALine) {
        "SoundSettings.Get: index -1 is outside the 2 sounds"},
       {"Get Count", [](SoundSettings& s) { return s.Get(2) != nullptr; },
        "SoundSettings.Get: index 2 is outside the 2 sounds"},
-      {"Set", [](SoundSettings& s) { return s.Set(5, Named("X")); }, "SoundSettings.Set: index 5 is outside the 2 sounds"},
+      {"Set", [](SoundSettings& s) { return s.Set(5, Named("X")); },
+       "SoundSettings.Set: index 5 is outside the 2 sounds"},
       {"Insert past the end", [](SoundSettings& s) { return s.Insert(3, Named("X")); },
        "SoundSettings.Insert: index 3 is outside the 2 sounds"},
       {"RemoveAt", [](SoundSettings& s) { return s.RemoveAt(2); },
        "SoundSettings.RemoveAt: index 2 is outside the 2 sounds"},
-      {"CopyTo short", [](SoundSettings& s) {
+      {"CopyTo short",
+       [](SoundSettings& s) {
          std::array<Sound, 3> a;
          return s.CopyTo(a, 2);
        },
        "SoundSettings.CopyTo: 2 sounds do not fit from index 2 of an array of 3"},
-      {"CopyTo negative", [](SoundSettings& s) {
+      {"CopyTo negative",
+       [](SoundSettings& s) {
          std::array<Sound, 3> a;
          return s.CopyTo(a, -1);
        },
