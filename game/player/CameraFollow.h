@@ -14,15 +14,15 @@ class CameraFollow final : public engine::Behaviour {
  public:
   // ---- content ------------------------------------------------------------------------------
   engine::Ref<engine::Transform> target;  // the player
-  float distance = 10.0f;        // horizontal distance behind the target
-  float height = 5.0f;           // height above the target
-  float rotationDamping = 0.0f;  // per second: how fast the offset turns toward the target's facing
-  float heightDamping = 0.0f;    // per second: how fast the rig's height follows
-  float moveSpeed = 0.5f;        // per second: how fast the rig closes on its wanted position
-  float duration = 2.0f;         // seconds of a zoom move
+  float distance = 10.0f;                 // horizontal distance behind the target
+  float height = 5.0f;                    // height above the target
+  float rotationDamping = 0.0f;           // per second: how fast the offset turns toward the target's facing
+  float heightDamping = 0.0f;             // per second: how fast the rig's height follows
+  float moveSpeed = 0.5f;                 // per second: how fast the rig closes on its wanted position
+  float duration = 2.0f;                  // seconds of a zoom move
   engine::Ref<engine::Transform> orignalCameraPosition;  // the camera's normal local position
   engine::Ref<engine::Transform> TempCameraPosition;     // its close-up local position (HR office)
-  glm::vec3 targetPosition{0.0f};  // the rig's wanted position, recomputed every physics step
+  glm::vec3 targetPosition{0.0f};                        // the rig's wanted position, recomputed every physics step
 
   void Reflect(engine::Reflector& r) override;
   void FixedUpdate() override;

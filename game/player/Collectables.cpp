@@ -38,7 +38,8 @@ void Collectables::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag("Player")) return;
   Stack_Controller* global = Stack_Controller::instance.get();
   if (!global) {
-    engine::Log::Error("Collectables on " + gameObject()->Path() + ": there is no Stack_Controller to raise the limit of");
+    engine::Log::Error("Collectables on " + gameObject()->Path() +
+                       ": there is no Stack_Controller to raise the limit of");
     return;
   }
   if (!addMax) {
@@ -61,7 +62,8 @@ void Collectables::OnTriggerEnter(engine::Collider& other) {
     if (!receiver) receiver = body->GetComponentInParent<Stack_Controller>();
   }
   if (!receiver) {
-    engine::Log::Error("Collectables on " + gameObject()->Path() + ": " + body->Path() + " carries no Stack_Controller");
+    engine::Log::Error("Collectables on " + gameObject()->Path() + ": " + body->Path() +
+                       " carries no Stack_Controller");
     return;
   }
   // Walking into a pickup that already lies on the pile again must not stack it twice.

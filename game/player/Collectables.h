@@ -26,9 +26,9 @@ class Collectables final : public engine::Behaviour {
   // The touching body is a rider whose stack sits on the first child of the first child of
   // its parent.
   bool pickUp = false;
-  bool addMax = false;   // this pickup already raised the limit
-  bool inStack = false;  // configured, not read
-  engine::Ref<Stack_Controller> player;  // the controller that received it
+  bool addMax = false;                           // this pickup already raised the limit
+  bool inStack = false;                          // configured, not read
+  engine::Ref<Stack_Controller> player;          // the controller that received it
   glm::quat initialRot{1.0f, 0.0f, 0.0f, 0.0f};  // the first child's rotation, recorded on creation
 
   void Reflect(engine::Reflector& r) override;

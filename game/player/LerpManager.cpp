@@ -56,7 +56,8 @@ bool LerpManager::ColumnReady() const {
     if (!EndPoint) missing += " EndPoint";
     if (!Target) missing += " Target";
     if (!FlowPoint) missing += " FlowPoint";
-    engine::Log::Error("LerpManager on " + gameObject()->Path() + ": no" + missing + "; the carried items are not laid out");
+    engine::Log::Error("LerpManager on " + gameObject()->Path() + ": no" + missing +
+                       "; the carried items are not laid out");
     reportedMissing_ = true;
   }
   return false;

@@ -22,7 +22,7 @@ class LerpManager final : public engine::Behaviour {
   static inline engine::InstanceSlot<LerpManager> instance;
 
   // ---- content ------------------------------------------------------------------------------
-  bool Enable_WaterThrow = true;  // off: the items are not positioned by the column
+  bool Enable_WaterThrow = true;              // off: the items are not positioned by the column
   engine::Ref<engine::Transform> StartPoint;  // base; follows FlowPoint
   engine::Ref<engine::Transform> EndPoint;    // top; trails the base horizontally
   engine::Ref<engine::GameObject> Target;     // where the next item lands
@@ -30,12 +30,12 @@ class LerpManager final : public engine::Behaviour {
   // Layout divisor: +1 per item given to the player, -1 per item taken. Starting at 0 the
   // pile spans base to top; a larger start squeezes it into the lower part.
   float Resolution = 10.0f;
-  std::vector<glm::vec3> Colelction;                     // last laid-out point of each carried item
+  std::vector<glm::vec3> Colelction;                            // last laid-out point of each carried item
   std::vector<engine::Ref<engine::GameObject>> Colelctiongame;  // carried items, bottom first
   AnimationCurve HorizontalCurve = AnimationCurve::Linear();    // height fraction -> lean blend
-  float FoloSpeed = 10.0f;           // rate the top trails the base at now (per second)
-  float RunTimeFollowSpeed = 3.0f;   // rate while steering; stations set it from the pile size
-  float radius = 0.25f;              // editor marker size
+  float FoloSpeed = 10.0f;                                      // rate the top trails the base at now (per second)
+  float RunTimeFollowSpeed = 3.0f;  // rate while steering; stations set it from the pile size
+  float radius = 0.25f;             // editor marker size
 
   void Reflect(engine::Reflector& r) override;
   void Awake() override;

@@ -32,6 +32,4 @@ void PickupItems::ApplyCarriedScale() {
   if (decreasedSizeOnPickUp) transform()->SetLocalScale({sizeX, sizeY, sizeZ});
 }
 
-void PickupItems::RestoreOriginalScale() {
-  transform()->SetLocalScale({orignalSizeX, orignalSizeY, orignalSizeZ});
-}
+void PickupItems::RestoreOriginalScale() { transform()->SetLocalScale({orignalSizeX, orignalSizeY, orignalSizeZ}); }

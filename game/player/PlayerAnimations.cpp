@@ -50,7 +50,6 @@ void PlayerAnimations::CheckPlayerCarryItems() {
   engine::Animator* a = animator();
   if (!a) return;
   const Stack_Controller* stack = controller.Get();
-  if (!stack)
-    engine::Log::Error("PlayerAnimations on " + gameObject()->Path() + ": no Stack_Controller on the object");
+  if (!stack) engine::Log::Error("PlayerAnimations on " + gameObject()->Path() + ": no Stack_Controller on the object");
   a->SetFloat("Carry", stack && stack->CarriedCount() >= 1 ? 1.0f : 0.0f);
 }

@@ -39,7 +39,8 @@ glm::vec2 PlayerMovement::ReadStick() {
   if (!stick) stick = engine::Joystick::Current(*world());
   if (!stick) {
     if (!reportedNoStick_) {
-      engine::Log::Error("PlayerMovement on " + gameObject()->Path() + ": no joystick in the scene; the player stands still");
+      engine::Log::Error("PlayerMovement on " + gameObject()->Path() +
+                         ": no joystick in the scene; the player stands still");
       reportedNoStick_ = true;
     }
     return glm::vec2(0.0f);

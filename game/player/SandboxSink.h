@@ -14,9 +14,9 @@ class SandboxSink final : public engine::Behaviour {
  public:
   // ---- content ------------------------------------------------------------------------------
   engine::Ref<engine::Transform> GeneratePosition;  // placement point; RackPlace are its children
-  std::vector<Helper::StackData> stackData;          // [0]: the shelf
-  float takeInterval = 0.05f;  // seconds
-  float sellInterval = 1.0f;   // seconds
+  std::vector<Helper::StackData> stackData;         // [0]: the shelf
+  float takeInterval = 0.05f;                       // seconds
+  float sellInterval = 1.0f;                        // seconds
 
   int sold = 0;  // items cleared so far
 

@@ -29,7 +29,8 @@ void SandboxSource::Produce() {
   const Helper::StackData& output = stackData[0];
   if (static_cast<int>(output.items.size()) >= capacity || output.items.size() >= output.RackPlace.size()) return;
   const engine::Transform* spawn = GeneratePosition ? GeneratePosition.Get() : transform();
-  engine::GameObject* item = world()->Instantiate(*itemPrefab.prefab, spawn->position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  engine::GameObject* item =
+      world()->Instantiate(*itemPrefab.prefab, spawn->position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   StackManager::Instance()->GenerateStackAtRack(item, GeneratePosition.Get(), stackData, 0, Helper::WorldSpace::Global,
                                                 Helper::AreaType::Machine);
 }

@@ -15,7 +15,7 @@ class SandboxSource final : public engine::Behaviour {
   // ---- content ------------------------------------------------------------------------------
   engine::PrefabRef itemPrefab;
   engine::Ref<engine::Transform> GeneratePosition;  // where a new item appears
-  std::vector<Helper::StackData> stackData;          // [0]: the output, its places in RackPlace
+  std::vector<Helper::StackData> stackData;         // [0]: the output, its places in RackPlace
   int capacity = 6;
   float produceInterval = 0.75f;  // seconds
   float giveInterval = 0.05f;     // seconds

@@ -55,7 +55,6 @@ constexpr float kMoveSeconds = 0.5f;  // every placing jump and every straighten
 
 void LoadingFault(const std::string& what) { engine::Log::Error("Excepetion in Worker Loading: " + what); }
 
-
 // The stack at `index`, or nullptr with an error line.
 Helper::StackData* StackAt(std::vector<Helper::StackData>& stacks, int index, const char* what,
                            const engine::GameObject& item) {
@@ -183,7 +182,8 @@ void StackManager::GiveToWorker(engine::GameObject& carrier, Helper::StackData& 
 }
 
 void StackManager::GenerateStack(engine::GameObject* item, engine::Transform* position,
-                                 std::vector<Helper::StackData>& stackData, int currentStack, Helper::WorldSpace space) {
+                                 std::vector<Helper::StackData>& stackData, int currentStack,
+                                 Helper::WorldSpace space) {
   constexpr const char* kWhat = "GenerateStack";
   if (!item) {
     engine::Log::Error(std::string(kWhat) + ": no item was given");

@@ -26,8 +26,8 @@ Helper::StackData* Stack_Controller::ReceivingStack(const char* what) {
   if (currentStack >= 0 && static_cast<size_t>(currentStack) < stackData.size())
     return &stackData[static_cast<size_t>(currentStack)];
   engine::Log::Error(std::string(what) + ": Stack_Controller on " + gameObject()->Path() + " has no stack " +
-                     std::to_string(currentStack) + " (currentStack) among its " +
-                     std::to_string(stackData.size()) + " stacks");
+                     std::to_string(currentStack) + " (currentStack) among its " + std::to_string(stackData.size()) +
+                     " stacks");
   return nullptr;
 }
 
@@ -58,9 +58,7 @@ void Stack_Controller::AddStack(engine::Transform* t) {
   engine::TweenManager& tweens = world()->tweens();
   tweens.Jump(t, {targetPos.x + 0.5f, stack->distanceY, targetPos.z}, 3.0f, 1, 0.25f).SetEase(engine::Ease::Linear);
   tweens.Rotate(t, glm::vec3(0.0f), 0.5f);
-  tweens.Scale(t, t->localScale().x + 0.2f, 0.2f)
-      .SetEase(engine::Ease::InOutBack)
-      .SetLoops(4, engine::LoopType::Yoyo);
+  tweens.Scale(t, t->localScale().x + 0.2f, 0.2f).SetEase(engine::Ease::InOutBack).SetLoops(4, engine::LoopType::Yoyo);
 
   stack->items.push_back(t->gameObject());
   if (LerpManager* lerp = lerpManager.Get()) lerp->Resolution = static_cast<float>(stack->items.size());

@@ -56,7 +56,11 @@ const FollowCase kFollowCases[] = {
     {"defaults, player facing +z", 0.0f, 0.0f, 0.0f, {3.0f, 2.0f, -6.0f}},
     {"defaults, player turned 90", 0.0f, 0.0f, 90.0f, {3.0f, 2.0f, -6.0f}},
     // 5 per second for 0.02 s: a tenth of the way to the player's yaw, from the rig's (0) again each step.
-    {"rotation damping 5, player turned 90", 5.0f, 0.0f, 90.0f, {3.0f - 10.0f * Sin(9.0f), 2.0f, 4.0f - 10.0f * Cos(9.0f)}},
+    {"rotation damping 5, player turned 90",
+     5.0f,
+     0.0f,
+     90.0f,
+     {3.0f - 10.0f * Sin(9.0f), 2.0f, 4.0f - 10.0f * Cos(9.0f)}},
     // The height is damped twice in one step: 2 + (2 + 0.1 x (5 - 2) - 2) x 0.1.
     {"height damping 5", 0.0f, 5.0f, 0.0f, {3.0f, 2.03f, -6.0f}},
 };

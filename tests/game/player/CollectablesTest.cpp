@@ -96,7 +96,7 @@ TEST(CollectablesTest, RefusedPickupsLeaveThePileAsItWas) {
 TEST(CollectablesTest, APickupOnThePileIsNotStackedTwice) {
   PlayerWorld w;
   w.stack->targetPos = {0.0f, 0.0f, 3.0f};  // it lands where the player walks in again
-  w.stack->maxStack = 10;                    // room for more: only the pile itself refuses
+  w.stack->maxStack = 10;                   // room for more: only the pile itself refuses
   const Pickup gem = MakePickup(w.world, "Gem", {0.0f, 0.0f, 3.0f});
   for (int visit = 0; visit < 3; ++visit) {
     w.player->transform()->SetPosition({0.5f, 0.0f, 3.0f});
@@ -130,11 +130,11 @@ TEST(CollectablesTest, RiderPickupGoesToTheSeatStackAndStopsItsIdleMotion) {
 
   const Pickup gem = MakePickup(world, "Gem", {0.0f, 0.0f, 4.0f});
   gem.collectable->pickUp = true;
-  const engine::TweenHandle idle = world.tweens()
-                                       .LocalRotate(gem.object->transform(), {0.0f, 360.0f, 0.0f}, 2.0f,
-                                                    engine::RotateMode::FastBeyond360)
-                                       .SetRelative()
-                                       .SetLoops(-1);
+  const engine::TweenHandle idle =
+      world.tweens()
+          .LocalRotate(gem.object->transform(), {0.0f, 360.0f, 0.0f}, 2.0f, engine::RotateMode::FastBeyond360)
+          .SetRelative()
+          .SetLoops(-1);
   gem.look->transform()->SetLocalEulerAngles({0.0f, 120.0f, 0.0f});
   for (int i = 0; i < 5; ++i) world.Step(kFrame);
 

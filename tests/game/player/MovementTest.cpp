@@ -37,7 +37,8 @@ TEST(PlayerMovementTest, StickTurnsWithTheCameraAndMovesAlongTheTargetFacing) {
     SCOPED_TRACE(c.label);
     PlayerWorld w(c.cameraYaw);
     const glm::quat start = w.player->transform()->rotation();
-    const glm::quat facing = engine::Euler::ToQuat({0.0f, glm::degrees(std::atan2(c.direction.x, c.direction.z)), 0.0f});
+    const glm::quat facing =
+        engine::Euler::ToQuat({0.0f, glm::degrees(std::atan2(c.direction.x, c.direction.z)), 0.0f});
     const float turnStart = YawBetween(start, facing);
     const glm::vec3 from = w.player->transform()->position();
 

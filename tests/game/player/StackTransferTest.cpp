@@ -89,7 +89,9 @@ const SpacingCase kSpacingCases[] = {
     {"after Item7 other goods keep 1.2", {ItemType::Item7, ItemType::Item, ItemType::Item3}, {1.2f, 1.2f, 1.2f}},
     {"until an Item4 comes", {ItemType::Item7, ItemType::Item4, ItemType::Item}, {1.2f, 0.2f, 0.2f}},
     {"garbage rises by its own step", {ItemType::Item, ItemType::Garbage}, {kOffsetY, kGarbageStep}},
-    {"the first package kind by the package step", {ItemType::ItemPackage, ItemType::ItemPackage2}, {kPackageStep, kOffsetY}},
+    {"the first package kind by the package step",
+     {ItemType::ItemPackage, ItemType::ItemPackage2},
+     {kPackageStep, kOffsetY}},
 };
 
 TEST(StackTransferTest, PileRisesByTheStepOfEachKindWithTheItem4AndItem7Rule) {
@@ -224,7 +226,8 @@ TEST(StackTransferTest, OtherCarriersAndFaultsLeaveTheStationAlone) {
   // A player without a column cannot take the item: one line, nothing moves.
   w.stack->lerpManager = nullptr;
   Give(w, station);
-  EXPECT_TRUE(log.Contains("Excepetion in Worker Loading: the Stack_Controller on PlayerRig/Player has no lerpManager"));
+  EXPECT_TRUE(
+      log.Contains("Excepetion in Worker Loading: the Stack_Controller on PlayerRig/Player has no lerpManager"));
   EXPECT_EQ(station.top().items.size(), 1u);
   EXPECT_EQ(w.stack->stackCount, 0);
   EXPECT_EQ(w.pile().distanceY, 0.0f);
@@ -308,8 +311,9 @@ struct PileCase {
 };
 
 TEST(StackTransferTest, GenerateStackJumpsOntoThePileAndRaisesItForItsKinds) {
-  const PileCase kinds[] = {{ItemType::Item, 0.25f},      {ItemType::Item5, 0.25f},   {ItemType::ItemPackage, kPackageStep},
-                            {ItemType::Garbage, kGarbageStep}, {ItemType::Item6, 0.0f}, {ItemType::ItemPackage2, 0.0f}};
+  const PileCase kinds[] = {
+      {ItemType::Item, 0.25f},           {ItemType::Item5, 0.25f}, {ItemType::ItemPackage, kPackageStep},
+      {ItemType::Garbage, kGarbageStep}, {ItemType::Item6, 0.0f},  {ItemType::ItemPackage2, 0.0f}};
   for (WorldSpace space : {WorldSpace::Local, WorldSpace::Global}) {
     PlayerWorld w;
     engine::GameObject* bag = w.world.CreateObject("BagPoint");
@@ -321,15 +325,16 @@ TEST(StackTransferTest, GenerateStackJumpsOntoThePileAndRaisesItForItsKinds) {
     stacks[0].distanceZ = -0.2f;
     float height = 0.0f;
     for (const PileCase& k : kinds) {
-      SCOPED_TRACE(std::string(space == WorldSpace::Local ? "Local " : "Global ") + std::string(Helper::NameOf(k.kind)));
-      engine::GameObject* item = w.MakeItem(k.kind, "Thing", {5.0f, 0.0f, 5.0f},
-                                            space == WorldSpace::Local ? bag->transform() : nullptr);
+      SCOPED_TRACE(std::string(space == WorldSpace::Local ? "Local " : "Global ") +
+                   std::string(Helper::NameOf(k.kind)));
+      engine::GameObject* item =
+          w.MakeItem(k.kind, "Thing", {5.0f, 0.0f, 5.0f}, space == WorldSpace::Local ? bag->transform() : nullptr);
       StackManager::Instance()->GenerateStack(item, marker->transform(), stacks, 0, space);
       w.StepSeconds(0.55);
       const glm::vec3 numbers{0.1f, height, -0.2f};
       // Local: relative to the pile's parent; Global: the same three numbers as a world point.
-      ExpectNear(space == WorldSpace::Local ? item->transform()->localPosition() : item->transform()->position(), numbers,
-                 1e-5f, "landing");
+      ExpectNear(space == WorldSpace::Local ? item->transform()->localPosition() : item->transform()->position(),
+                 numbers, 1e-5f, "landing");
       height += k.rise;
       EXPECT_NEAR(stacks[0].distanceY, height, 1e-5f);
     }
@@ -346,7 +351,9 @@ TEST(StackTransferTest, TrailingRatesByPileSize) {
     std::vector<std::pair<int, float>> table;
   };
   const Row rows[] = {
-      {TrailingRates::MachineToPlayer, "machine", {{0, 15}, {2, 15}, {3, 12}, {5, 12}, {6, 5}, {8, 5}, {9, 4}, {40, 4}}},
+      {TrailingRates::MachineToPlayer,
+       "machine",
+       {{0, 15}, {2, 15}, {3, 12}, {5, 12}, {6, 5}, {8, 5}, {9, 4}, {40, 4}}},
       {TrailingRates::CounterFromPlayer, "counter", {{0, 9}, {2, 9}, {3, 7}, {5, 7}, {6, 5}, {8, 5}, {9, 3.5f}}},
       {TrailingRates::DeliveryOrderFromPlayer, "delivery", {{1, 9}, {4, 7}, {7, 5}, {12, 3.5f}}},
       {TrailingRates::PackagePickupToPlayer, "package", {{0, 7.5f}, {5, 7.5f}, {30, 7.5f}}},
