@@ -1,4 +1,5 @@
 #include "game/player/SandboxSource.h"
+#include "game/services/SoundManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -54,6 +55,7 @@ engine::Routine SandboxSource::Unload(engine::Ref<engine::GameObject> player) {
     Stack_Controller* stack = carrier->GetComponent<Stack_Controller>();
     if (stack && itemsOnOutput() > 0 && stack->stackCount < stack->CheckMaxStack) {
       StackManager::Instance()->SaleStackToPlayer(carrier, stackData, Helper::WorldSpace::Global, 0.5f);
+      if (SoundManager* sound = SoundManager::Instance()) sound->Play("Pick");
       if (LerpManager* column = stack->lerpManager.Get())
         column->RunTimeFollowSpeed = TrailingRates::MachineToPlayer(stack->stackCount);
       if (PlayerMovement* movement = carrier->GetComponent<PlayerMovement>()) movement->CheckCarrayState();

@@ -4,8 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/content/ContentLibrary.h"
 #include "game/GameModule.h"
+#include "game/core/FirstRunSeeds.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/SandboxSink.h"
 #include "game/player/SandboxSource.h"
@@ -30,9 +33,21 @@ struct SandboxGame {
     game::AttachGameSession(world);
     input = world.AddModule(std::make_unique<engine::Input>());
     world.AddModule(std::make_unique<engine::PhysicsWorld>());
+    audio = world.AddModule(std::make_unique<engine::Audio>(world));
+    EXPECT_TRUE(audio->LoadTable(std::string(SHOPSTACK_CONTENT_DIR) + "/sounds.json", error)) << error;
     world.SetSceneLoader(content->MakeSceneLoader());
   }
-  bool Load() { return world.LoadSceneNow({"PlayerSandbox", -1}, error); }
+  engine::Audio* audio = nullptr;
+  int Plays(const char* sound) const {
+    int n = 0;
+    for (const auto& r : audio->silentBackend()->records()) n += r.sound == sound;
+    return n;
+  }
+  bool Load() {
+    // The settings' first-run seed (sound on) that the settings manager performs in the game.
+    FirstRunSeeds::LoadSettingInfo();
+    return world.LoadSceneNow({"PlayerSandbox", -1}, error);
+  }
 
   engine::GameObject* player() const { return world.Find("PlayerRig/Player"); }
   Stack_Controller* stack() const { return player()->GetComponent<Stack_Controller>(); }
@@ -82,6 +97,7 @@ TEST(PlayerSandboxTest, GoodsGoFromTheMachineOntoTheBackAndOffOntoTheRack) {
   EXPECT_EQ(g.stack()->stackCount, capacity) << "loaded up to the capacity";
   EXPECT_EQ(g.stack()->CarriedCount(), capacity);
   EXPECT_EQ(animator->GetFloat("Carry"), 1.0f);
+  EXPECT_EQ(g.Plays("Pick"), capacity) << "each pickup is heard";
   // The pile stands on the anchor on the player's back, one box height apart.
   const glm::vec3 anchor = g.world.Find("PlayerRig/Player/FlowPoint")->transform()->position();
   const Helper::StackData& pile = g.stack()->stackData[0];
