@@ -15,23 +15,9 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
 
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
+#include "tests/support/CountingAllocator.h"
 
-// The replacement pairs malloc with free on purpose; GCC cannot see that both sides are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using testsupport::gHeapAllocations;
 
 namespace {
 
@@ -157,10 +143,10 @@ void PrintSummary() {
 
   auto busy = MakeBusyWorld(200);
   for (int i = 0; i < 600; ++i) busy->Step(kFrame);  // warm up: pools and arrays reach their size
-  uint64_t before = gAllocations.load();
+  uint64_t before = gHeapAllocations.load();
   constexpr int kCounted = 1200;
   for (int i = 0; i < kCounted; ++i) busy->Step(kFrame);
-  uint64_t allocations = gAllocations.load() - before;
+  uint64_t allocations = gHeapAllocations.load() - before;
   std::printf("steady state, 200 behaviours with routines, scheduled calls, tweens and delayed calls: %llu allocations in %d frames (%.3f per frame)\n",
               static_cast<unsigned long long>(allocations), kCounted, static_cast<double>(allocations) / kCounted);
 }

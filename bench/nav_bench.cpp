@@ -25,23 +25,9 @@
 #include "engine/nav/Navigation.h"
 #include "engine/scene/World.h"
 
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
+#include "tests/support/CountingAllocator.h"
 
-// The replacement pairs malloc with free on purpose; GCC cannot see that both sides are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using testsupport::gHeapAllocations;
 
 namespace {
 
@@ -231,14 +217,14 @@ double MicrosPerStep(int agents, int shops = 1, uint64_t* allocations = nullptr)
   Crowd c = MakeCrowd(agents, AvoidanceQuality::Low, false, shops);
   constexpr int kSteps = 500;
   double best = 1e30;
-  const uint64_t before = gAllocations.load();
+  const uint64_t before = gHeapAllocations.load();
   for (int rep = 0; rep < 3; ++rep) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kSteps; ++i) c.world->Step(kStep);
     best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
                               kSteps);
   }
-  if (allocations) *allocations = gAllocations.load() - before;
+  if (allocations) *allocations = gHeapAllocations.load() - before;
   return best;
 }
 

@@ -16,23 +16,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
 
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
+#include "tests/support/CountingAllocator.h"
 
-// The replacement pairs malloc with free on purpose; GCC cannot see that both sides are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using testsupport::gHeapAllocations;
 
 namespace {
 
@@ -113,7 +99,7 @@ void BM_PhysicsFixedStep(benchmark::State& state) {
   PhysicsWorld* physics = world->GetModule<PhysicsWorld>();
   for (int i = 0; i < 500; ++i) world->Step(kStep);  // warm: pools and buffers at size
 
-  const uint64_t steps0 = physics->stepCount(), allocs0 = gAllocations.load();
+  const uint64_t steps0 = physics->stepCount(), allocs0 = gHeapAllocations.load();
   const uint64_t enters0 = Ears::enters;
   size_t pairs = 0;
   for (auto _ : state) {
@@ -122,7 +108,7 @@ void BM_PhysicsFixedStep(benchmark::State& state) {
   }
   const double steps = static_cast<double>(physics->stepCount() - steps0);
   state.counters["bodies"] = walkers + 1;
-  state.counters["allocs_per_step"] = static_cast<double>(gAllocations.load() - allocs0) / steps;
+  state.counters["allocs_per_step"] = static_cast<double>(gHeapAllocations.load() - allocs0) / steps;
   state.counters["pairs"] = static_cast<double>(pairs) / steps;
   state.counters["enters_per_step"] = static_cast<double>(Ears::enters - enters0) / steps;
 }

@@ -10,20 +10,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/scene/World.h"
 
-namespace {
-std::atomic<long> gNews{0};
-}
+#include "tests/support/CountingAllocator.h"
 
-void* operator new(std::size_t size) {
-  gNews.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using testsupport::gHeapAllocations;
 
 using namespace engine;
 
@@ -98,21 +87,21 @@ TEST(FrameAllocation, SteadyStateStepAllocatesNothing) {
   // Warm up: pools and lists reach their working size (the animator logs fill up too).
   for (int i = 0; i < 600; ++i) frame(i);
 
-  long before = gNews.load();
+  long before = gHeapAllocations.load();
   for (int i = 0; i < 600; ++i) {
     frame(i);
     if (i % 100 == 0) parent->Translate({0.1f, 0.0f, 0.0f});
   }
-  long allocations = gNews.load() - before;
+  long allocations = gHeapAllocations.load() - before;
   EXPECT_EQ(allocations, 0) << "over 600 frames";
   // The counter sees ordinary allocations (so a zero above means something).
-  before = gNews.load();
+  before = gHeapAllocations.load();
   std::vector<int> probe(16);
-  EXPECT_GT(gNews.load(), before);
+  EXPECT_GT(gHeapAllocations.load(), before);
   // And creating an object is seen.
-  before = gNews.load();
+  before = gHeapAllocations.load();
   world.CreateObject("Late");
-  EXPECT_GT(gNews.load(), before);
+  EXPECT_GT(gHeapAllocations.load(), before);
   for (Busy* b : busy) EXPECT_GT(b->ticks, 100);
   for (GameObject* go : pool) EXPECT_GT(go->GetComponent<Pooled>()->blinks, 100);
 }

@@ -2,23 +2,9 @@
 // test program. The count only runs inside the measured window.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "engine/scene/World.h"
 
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/CountingAllocator.h"
 
 namespace engine {
 namespace {
@@ -44,12 +30,11 @@ TEST(TweenAllocation, AWarmPoolRunsTweensSequencesAndCallsWithoutAllocating) {
     return done;
   };
   ASSERT_EQ(play(), 60);  // fills the pool and the lists
-  gCounting = true;
-  gAllocations = 0;
+  const uint64_t before = testsupport::gHeapAllocations.load();
   int done = play();
-  gCounting = false;
+  const uint64_t allocations = testsupport::gHeapAllocations.load() - before;
   EXPECT_EQ(done, 60);
-  EXPECT_EQ(gAllocations, 0);
+  EXPECT_EQ(allocations, 0u);
   EXPECT_EQ(tw.liveCount(), 0u);
 }
 

@@ -11,20 +11,9 @@
 
 #include "tests/engine/ui/UiFixture.h"
 
-namespace {
-std::atomic<long> gNews{0};
-}
+#include "tests/support/CountingAllocator.h"
 
-void* operator new(std::size_t size) {
-  gNews.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using testsupport::gHeapAllocations;
 
 using namespace engine;
 using namespace engine::ui_test;
@@ -62,8 +51,8 @@ TEST(UiAllocation, SteadyUseAllocatesNothingPerFrame) {
   for (int i = 0; i < 30; ++i) play();
   ASSERT_TRUE(ui.world.FindAny("HUD/Row0/Buy")->GetComponent<ui::Button>()->pressed());
 
-  const long before = gNews.load();
+  const long before = gHeapAllocations.load();
   for (int i = 0; i < 120; ++i) play();
-  EXPECT_EQ(gNews.load() - before, 0);
+  EXPECT_EQ(gHeapAllocations.load() - before, 0);
   EXPECT_EQ(items.size(), 30u);
 }

@@ -8,20 +8,9 @@
 #include "game/player/StackManager.h"
 #include "tests/game/player/PlayerFixture.h"
 
-namespace {
-std::atomic<long> gNews{0};
-}
+#include "tests/support/CountingAllocator.h"
 
-void* operator new(std::size_t size) {
-  gNews.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using testsupport::gHeapAllocations;
 
 namespace player_test {
 namespace {
@@ -51,10 +40,10 @@ TEST(ColumnAllocationTest, SteeringAndStandingWithAFullPileAllocateNothing) {
   lap();
   lap();
   w.animator->ClearChanges();
-  const long before = gNews.load();
+  const long before = gHeapAllocations.load();
   lap();
   lap();
-  EXPECT_EQ(gNews.load() - before, 0) << "allocations in 360 frames of carrying";
+  EXPECT_EQ(gHeapAllocations.load() - before, 0) << "allocations in 360 frames of carrying";
   EXPECT_GT(glm::length(w.base()), 1.0f) << "the player did walk";
 }
 

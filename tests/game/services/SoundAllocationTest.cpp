@@ -8,20 +8,9 @@
 
 #include "tests/game/services/SoundFixture.h"
 
-namespace {
-std::atomic<long> gNews{0};
-}
+#include "tests/support/CountingAllocator.h"
 
-void* operator new(std::size_t size) {
-  gNews.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using testsupport::gHeapAllocations;
 
 namespace sound_test {
 namespace {
@@ -66,10 +55,10 @@ TEST(SoundAllocationTest, RequestsByNameAllocateNothingOnceBuilt) {
   };
   for (int i = 0; i < 120; ++i) frame();  // warm: the start-up routine, the frame loop's lists
 
-  const long before = gNews.load();
+  const long before = gHeapAllocations.load();
   const long playsBefore = device->plays;
   for (int i = 0; i < 600; ++i) frame();
-  EXPECT_EQ(gNews.load() - before, 0);
+  EXPECT_EQ(gHeapAllocations.load() - before, 0);
   EXPECT_GT(device->plays - playsBefore, 600) << "the requests did play";
 }
 
