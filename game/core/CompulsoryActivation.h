@@ -30,6 +30,14 @@ class CompulsoryActivation : public engine::Behaviour {
 
   void Reflect(engine::Reflector& r) override;
 
+  // Every shop registry re-enables its unlocked racks; every customer spawner whose object is
+  // active recomputes its customer limit and starts spawning (after a rack zone is paid).
+  void RefreshStoreManager();
+  // truck[i] is on its way or parked at its shop (says so in the log).
+  bool CheckTruckWorking(int i);
+  // Shops whose customer spawner's object is active.
+  int CheckTotalShop() const;
+
   // The live entry, or nullptr: past the end of the table (an error line naming the table and
   // the index), or an entry left empty or destroyed (no line: callers test for a shop that
   // has none). The default template argument only defers the use of the complete class to

@@ -1,0 +1,175 @@
+#include "game/production/ItemTruck.h"
+
+#include "engine/core/Log.h"
+#include "engine/nav/PathFollower.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/World.h"
+#include "game/core/CompulsoryActivation.h"
+#include "game/core/InstanceManager.h"
+#include "game/production/Machine.h"
+#include "game/production/ProductionLinks.h"
+#include "game/services/SoundManager.h"
+
+namespace {
+constexpr float kDoorSeconds = 1.5f;
+constexpr float kLeaveDelay = 2.0f;         // doors shut, then the truck drives on
+constexpr float kSecondTruckDelay = 1.0f;   // after the first truck is home
+constexpr const char* kExitTag = "TruckExit";
+}  // namespace
+
+void ItemTruck::Reflect(engine::Reflector& r) {
+  r.Field("StartPos", StartPos);
+  r.Field("TruckMesh", TruckMesh);
+  r.Field("TruckDoorOpen", TruckDoorOpen);
+  r.Field("TruckDoorClose", TruckDoorClose);
+  r.Field("Shop1Door", Shop1Door);
+  r.Field("Shop2Door", Shop2Door);
+  r.Field("Shop4Door", Shop4Door);
+  r.Field("TruckOfStore", TruckOfStore);
+  r.Field("TruckPathColliders", TruckPathColliders);
+  r.Field("ShopdoorOpenXOffset", ShopdoorOpenXOffset);
+  r.Field("ShopdoorCloseXOffset", ShopdoorCloseXOffset);
+  r.Field("shop", shop);
+  r.Field("SecondTruck", SecondTruck);
+}
+
+void ItemTruck::Start() {
+  if (initialised_) return;
+  initialised_ = true;
+  agent = GetComponent<engine::PathFollower>();
+  if (!agent) engine::Log::Error("ItemTruck on " + gameObject()->Path() + ": there is no PathFollower on its object");
+  if (engine::GameObject* door = TruckDoorOpen.Get()) doorOpenZOffset = door->transform()->localPosition().z;
+  if (engine::GameObject* marker = TruckDoorClose.Get()) doorCloseZOffset = marker->transform()->localPosition().z;
+  // A dispatch can come before Start (a machine shows a hidden truck and sends it at once):
+  // the markers it showed stay on.
+  if (!TruckisWorking) SetMarkersActive(false);
+}
+
+engine::PathFollower* ItemTruck::follower() {
+  if (!initialised_) Start();
+  return agent.Get();
+}
+
+void ItemTruck::SetMarkersActive(bool active) {
+  for (const engine::Ref<engine::GameObject>& marker : TruckPathColliders)
+    if (engine::GameObject* m = marker.Get()) m->SetActive(active);
+}
+
+engine::GameObject* ItemTruck::LoadingDoor() const {
+  switch (shop) {
+    case Helper::Shop::Shop1: return Shop1Door.Get();
+    case Helper::Shop::Shop2: return Shop2Door.Get();
+    case Helper::Shop::Shop4: return Shop4Door.Get();
+    default: return nullptr;  // the other shops have no loading door
+  }
+}
+
+void ItemTruck::SlideDoors(float truckDoorZ, float shopDoorX) {
+  engine::TweenManager& tweens = world()->tweens();
+  if (engine::GameObject* door = TruckDoorOpen.Get()) {
+    glm::vec3 to = door->transform()->localPosition();
+    to.z = truckDoorZ;
+    tweens.LocalMove(door->transform(), to, kDoorSeconds);
+  }
+  // Each loading door keeps its own height and depth and slides along its local x.
+  if (engine::GameObject* door = LoadingDoor()) {
+    glm::vec3 to = door->transform()->localPosition();
+    to.x = shopDoorX;
+    tweens.LocalMove(door->transform(), to, kDoorSeconds);
+  }
+}
+
+void ItemTruck::UnLoadItemByTruck(int machineID) {
+  engine::PathFollower* path = follower();
+  if (SoundManager* sound = SoundManager::Instance()) {
+    sound->PlayOnce("TruckStart");
+    sound->Play("TruckDriving");
+  }
+  TruckisWorking = true;
+  SetMarkersActive(true);
+  if (engine::GameObject* mesh = TruckMesh.Get()) mesh->SetActive(true);
+  if (path) {
+    path->SetEnabled(true);
+    path->StartFromBeginning();
+  }
+  mID = machineID;
+}
+
+void ItemTruck::OnTriggerEnter(engine::Collider& other) {
+  engine::GameObject* marker = other.gameObject();
+  if (!marker) return;
+  if (marker->tag() == gameObject()->name()) {
+    ArriveAtStop();
+    // So the truck does not stop at it again on this trip.
+    marker->SetActive(false);
+  } else if (marker->CompareTag(kExitTag)) {
+    ReachExit();
+  }
+}
+
+void ItemTruck::ArriveAtStop() {
+  if (engine::PathFollower* path = follower()) path->Pause();
+  SlideDoors(doorCloseZOffset, ShopdoorOpenXOffset);
+
+  InstanceManager* registry = InstanceManager::instance.get();
+  CompulsoryActivation* activation = registry ? registry->compulsoryactivation.Get() : nullptr;
+  engine::Component* store = nullptr;
+  if (activation && TruckOfStore >= 0 && static_cast<size_t>(TruckOfStore) < activation->storeManager.size())
+    store = ProductionLinks::ComponentOf(activation->storeManager[static_cast<size_t>(TruckOfStore)]);
+  if (!store || !ProductionLinks::MachineOf) {
+    engine::Log::Error("ItemTruck on " + gameObject()->Path() + ": no shop registry " + std::to_string(TruckOfStore) +
+                       " to start machines in");
+    return;
+  }
+  Machine* first = ProductionLinks::MachineOf(*store, 0);
+  if (first && first->gameObject()->activeInHierarchy()) {
+    first->StartProduction();
+    engine::Log::Info("Machine 0 start");
+  }
+  Machine* second = ProductionLinks::MachineOf(*store, 1);
+  if (second && second->gameObject()->activeInHierarchy()) {
+    second->StartProduction();
+    engine::Log::Info("Machine 1 start");
+  } else {
+    filledMachine += 1;  // a shop with one machine: the missing one counts as full
+  }
+}
+
+void ItemTruck::ResumeTruck() {
+  SlideDoors(doorOpenZOffset, ShopdoorCloseXOffset);
+  Invoke("ResumeTruck", kLeaveDelay, [this] {
+    if (engine::PathFollower* path = follower()) path->Resume();
+  });
+}
+
+void ItemTruck::TruckWorkingOnExit(int macID) {
+  mID = macID;
+  TruckWorkExit = true;
+  engine::Log::Info("Truck Work Exit");
+}
+
+void ItemTruck::ReachExit() {
+  if (SoundManager* sound = SoundManager::Instance()) sound->Stop("TruckDriving");
+  filledMachine = 0;
+  if (engine::PathFollower* path = follower()) {
+    path->SetEnabled(false);
+    path->Stop();
+  }
+  TruckisWorking = false;
+  if (engine::Transform* home = StartPos.Get()) transform()->SetLocalPosition(home->localPosition());
+  if (engine::GameObject* mesh = TruckMesh.Get()) mesh->SetActive(false);
+  SetMarkersActive(false);
+
+  ItemTruck* next = SecondTruck.Get();
+  if (!next || !next->TruckWorkExit) return;
+  next->TruckWorkExit = false;
+  const int machine = mID;
+  engine::Ref<ItemTruck> chained(next);
+  Invoke("DispatchSecondTruck", kSecondTruckDelay, [chained, machine] {
+    ItemTruck* truck = chained.Get();
+    if (!truck) return;
+    engine::Transform* body = truck->transform()->childCount() > 0 ? truck->transform()->GetChild(0) : nullptr;
+    if (body && body->gameObject()->activeSelf()) return;  // already out on the road
+    truck->UnLoadItemByTruck(machine);
+  });
+}

@@ -1,0 +1,362 @@
+#include "game/production/Machine.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/World.h"
+#include "game/core/CompulsoryActivation.h"
+#include "game/core/DataHandler.h"
+#include "game/core/GlobalData.h"
+#include "game/core/InstanceManager.h"
+#include "game/core/NamedRef.h"
+#include "game/player/LerpManager.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/StackManager.h"
+#include "game/player/Stack_Controller.h"
+#include "game/production/ItemTruck.h"
+#include "game/production/ProductionLinks.h"
+#include "game/services/SoundManager.h"
+
+namespace {
+constexpr float kProduceInterval = 0.75f;  // seconds between started items
+constexpr float kFullWait = 2.0f;          // a full output waits this long before it reports
+constexpr float kSlideSeconds = 0.1f;      // the new item to GeneratePosition
+constexpr float kPlaceDelay = 0.1f;        // at GeneratePosition before the jump
+constexpr float kPlayerGiveInterval = 0.05f;
+constexpr float kWorkerGiveInterval = 0.25f;
+constexpr float kPlayerJumpSeconds = 0.5f;
+constexpr float kTruckCallDelay = 1.5f;
+constexpr int kTruckCallLimit = 9;  // more items than this out: the truck is not needed
+}  // namespace
+
+void Machine::Reflect(engine::Reflector& r) {
+  ReflectNamedRef<"StoreManager">(r, "storeManager", storeManager);
+  r.Field("MachineData", MachineData.source);
+  r.Field("StackPosition", StackPosition);
+  r.Field("GeneratePosition", GeneratePosition);
+  r.Field("StartPosition", StartPosition);
+  r.Field("itemType", itemType);
+  r.Field("stackData", stackData);
+  r.Field("MaxObject", MaxObject);
+  r.Field("MachineAnimator", MachineAnimator);
+  r.Field("MachineSound", MachineSound);
+  r.Field("TimeToProduceItem", TimeToProduceItem);
+  r.Field("machineID", machineID);
+  r.Field("UpgradeEffects", UpgradeEffects);
+  r.Field("Truck", Truck);
+  r.Field("isTruckNeedForItem", isTruckNeedForItem);
+  r.Field("needTruckInstant", needTruckInstant);
+}
+
+std::string Machine::Where() const { return "Machine on " + (gameObject() ? gameObject()->Path() : std::string("?")); }
+
+Helper::MachineData* Machine::Data() {
+  if (MachineObjectData* asset = MachineData.get()) return &asset->Data;
+  if (!reportedNoData_) {
+    reportedNoData_ = true;
+    engine::Log::Error(Where() + ": MachineData is not set; the machine makes nothing");
+  }
+  return nullptr;
+}
+
+int Machine::ItemsOnRack() const { return stackData.empty() ? 0 : static_cast<int>(stackData[0].items.size()); }
+
+void Machine::Start() {
+  isActive = true;
+  Manager = InstanceManager::instance.get();
+  DataHandler* catalogue = DataHandler::Instance.get();
+  if (!catalogue && Manager) catalogue = Manager->datamanager.Get();
+  if (catalogue)
+    ItemObject = catalogue->GetObjectAgainstType(itemType);
+  else
+    engine::Log::Error(Where() + ": there is no item catalogue (DataHandler); the machine makes nothing");
+  if (stackData.empty()) engine::Log::Error(Where() + ": stackData is empty; the machine has no output rack");
+
+  if (Helper::MachineData* data = Data()) data->CurrentItemProcduced = GlobalData::GetMachineData(gameObject()->name());
+  RestoreOutput();
+
+  if (!isTruckNeedForItem) {
+    StartProduction();
+  } else if (!TruckWorking()) {
+    // Machines of one shop call one after another, machineID seconds apart.
+    Invoke("CallTheTruck", static_cast<float>(machineID), [this] { CallTheTruck(); });
+  }
+}
+
+void Machine::RestoreOutput() {
+  Helper::MachineData* data = Data();
+  if (!data || stackData.empty()) return;
+  Helper::StackData& output = stackData[0];
+  const int saved = data->CurrentItemProcduced;
+  int restored = 0;
+  for (; restored < saved; ++restored) {
+    const size_t n = output.items.size();
+    const engine::Transform* place = n < output.RackPlace.size() ? output.RackPlace[n].Get() : nullptr;
+    if (!ItemObject || !place) {
+      engine::Log::Error(Where() + ": restoring " + std::to_string(saved) + " items stopped at item " +
+                         std::to_string(restored) +
+                         (ItemObject ? " (no RackPlace " + std::to_string(n) + ")" : std::string(" (no item template)")));
+      break;
+    }
+    engine::GameObject* item = world()->Instantiate(*ItemObject, place->position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    output.items.push_back(item);
+    output.distanceY += output.offsetY;
+  }
+  // The count follows what is really on the rack, so a save with more items than places does
+  // not leave the machine believing it holds items it cannot give.
+  data->CurrentItemProcduced = restored;
+}
+
+bool Machine::TruckWorking() const {
+  const ItemTruck* truck = Truck.Get();
+  return truck && truck->TruckisWorking;
+}
+
+// ---- production ----------------------------------------------------------------------------------
+
+void Machine::StartProduction() {
+  if (isProductionRunning) return;
+  if (!Data()) return;
+  isProductionRunning = true;
+  production_ = StartRoutine(ProductionRoutine());
+}
+
+void Machine::StopProduction() {
+  StopRoutine(production_);
+  isProductionRunning = false;
+}
+
+engine::Routine Machine::ProductionRoutine() {
+  while (true) {
+    Helper::MachineData* data = Data();
+    if (!data) break;
+    if (data->CurrentItemProcduced < data->MaxItemProduced) {
+      if (engine::GameObject* marker = MaxObject.Get(); marker && marker->activeSelf()) marker->SetActive(false);
+      GenerateItems();
+      data->CurrentItemProcduced += 1;
+      co_await engine::Seconds{kProduceInterval};
+      continue;
+    }
+    co_await engine::Seconds{kFullWait};
+    if (ItemTruck* truck = Truck.Get()) {
+      truck->filledMachine += 1;
+      if (truck->filledMachine == 2) truck->ResumeTruck();
+    }
+    isStackHasCapacity = false;
+    if (engine::GameObject* marker = MaxObject.Get()) marker->SetActive(true);
+    StopHum();
+    break;
+  }
+  isProductionRunning = false;
+  production_.Reset();
+}
+
+void Machine::GenerateItems() {
+  engine::TweenManager& tweens = world()->tweens();
+  engine::Ref<Machine> self(this);
+  tweens
+      .DelayedCall(TimeToProduceItem,
+                   [self] {
+                     Machine* machine = self.Get();
+                     if (!machine || !machine->ItemObject || machine->stackData.empty()) return;
+                     Helper::StackData& output = machine->stackData[0];
+                     const size_t n = output.items.size();
+                     const engine::Transform* place = n < output.RackPlace.size() ? output.RackPlace[n].Get() : nullptr;
+                     if (!place) {
+                       engine::Log::Error(machine->Where() + ": no RackPlace " + std::to_string(n) +
+                                          " for a new item; it is not made");
+                       return;
+                     }
+                     engine::World* world = machine->world();
+                     engine::GameObject* item =
+                         world->Instantiate(*machine->ItemObject, place->position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+                     item->SetActive(false);
+                     const engine::Transform* out =
+                         machine->GeneratePosition ? machine->GeneratePosition.Get() : machine->transform();
+                     engine::Ref<engine::GameObject> made(item);
+                     world->tweens().Move(item->transform(), out->position(), kSlideSeconds).OnComplete([self, made] {
+                       Machine* m = self.Get();
+                       engine::GameObject* it = made.Get();
+                       if (!m || !it) return;
+                       m->StartHum();
+                       it->SetActive(true);
+                       m->world()
+                           ->tweens()
+                           .DelayedCall(kPlaceDelay,
+                                        [self, made] {
+                                          Machine* mm = self.Get();
+                                          engine::GameObject* placed = made.Get();
+                                          if (!mm || !placed) return;
+                                          StackManager::Instance()->GenerateStackAtRack(
+                                              placed, mm->GeneratePosition.Get(), mm->stackData, 0,
+                                              Helper::WorldSpace::Global, Helper::AreaType::Machine);
+                                          if (engine::Animator* animator = mm->MachineAnimator.Get())
+                                            animator->SetBool("On", false);
+                                          mm->StopHum();
+                                        })
+                           .SetTarget(engine::Ref<engine::Object>(it));
+                     });
+                   })
+      .SetTarget(engine::Ref<engine::Object>(gameObject()));
+}
+
+void Machine::StartHum() {
+  if (MachineSound.empty()) return;
+  if (engine::Audio* audio = world()->GetModule<engine::Audio>())
+    if (!audio->IsPlaying(MachineSound)) audio->Play(MachineSound);
+}
+
+void Machine::StopHum() {
+  if (MachineSound.empty()) return;
+  if (engine::Audio* audio = world()->GetModule<engine::Audio>()) audio->Stop(MachineSound);
+}
+
+// ---- the truck -----------------------------------------------------------------------------------
+
+void Machine::RefillOutput() {
+  if (isTruckNeedForItem)
+    CallTheTruck();
+  else
+    StartProduction();
+}
+
+void Machine::CallTheTruck() { Invoke("DelayCallTheTruck", kTruckCallDelay, [this] { DelayCallTheTruck(); }); }
+
+void Machine::DelayCallTheTruck() {
+  if (ItemsOnRack() > kTruckCallLimit) return;
+  ItemTruck* truck = Truck.Get();
+  if (!truck) {
+    engine::Log::Error(Where() + ": Truck is not set; the machine cannot call for supplies");
+    return;
+  }
+  if (needTruckInstant) {
+    if (truck->TruckisWorking) return;
+  } else {
+    bool shopTruckWorking = truck->TruckisWorking;
+    CompulsoryActivation* activation = Manager ? Manager->compulsoryactivation.Get() : nullptr;
+    engine::Component* shop = ProductionLinks::ComponentOf(storeManager);
+    if (activation && shop && ProductionLinks::ShopNumberOf)
+      shopTruckWorking = activation->CheckTruckWorking(ProductionLinks::ShopNumberOf(*shop));
+    if (shopTruckWorking) {
+      truck->TruckWorkingOnExit(machineID);
+      return;
+    }
+  }
+  truck->gameObject()->SetActive(true);
+  truck->UnLoadItemByTruck(machineID);
+}
+
+bool Machine::CheckSaleCondition(engine::GameObject* obj) const {
+  (void)obj;  // a machine gives to any pile, whatever lies on top
+  return true;
+}
+
+// ---- unloading -----------------------------------------------------------------------------------
+
+bool Machine::FirstCounterUnlocked() const {
+  engine::Component* shop = ProductionLinks::ComponentOf(storeManager);
+  if (!shop || !ProductionLinks::FirstCounterOf) return false;
+  const engine::GameObject* counter = ProductionLinks::FirstCounterOf(*shop);
+  return counter && counter->activeInHierarchy();
+}
+
+void Machine::OnTriggerEnter(engine::Collider& other) {
+  if (!other.CompareTag("Player") || isPlayerUnloadRunning || !FirstCounterUnlocked()) return;
+  isPlayerUnloadRunning = true;
+  playerUnload_ = StartRoutine(PlayerUnloadRoutine(other.gameObject()));
+}
+
+void Machine::OnTriggerExit(engine::Collider& other) {
+  if (other.CompareTag("Player")) {
+    StopRoutine(playerUnload_);
+    isPlayerUnloadRunning = false;
+  } else if (other.CompareTag("Worker") && ProductionLinks::Workers.installed) {
+    ProductionLinks::Workers.SetWorkerTriger(*other.gameObject(), false);
+  }
+}
+
+engine::Routine Machine::PlayerUnloadRoutine(engine::Ref<engine::GameObject> player) {
+  isStackHasCapacity = true;
+  if (ItemsOnRack() == 0) {
+    isStackHasCapacity = false;
+    RefillOutput();
+  }
+  while (true) {
+    engine::GameObject* carrier = player.Get();
+    Stack_Controller* pile = carrier ? carrier->GetComponent<Stack_Controller>() : nullptr;
+    Helper::MachineData* data = Data();
+    if (!pile || !data || ItemsOnRack() == 0 || pile->stackCount >= pile->CheckMaxStack) break;
+    data->CurrentItemProcduced -= 1;
+    StackManager::Instance()->SaleStackToPlayer(carrier, stackData, Helper::WorldSpace::Global, kPlayerJumpSeconds);
+    if (LerpManager* column = pile->lerpManager.Get())
+      column->RunTimeFollowSpeed = TrailingRates::MachineToPlayer(pile->stackCount);
+    if (PlayerMovement* movement = carrier->GetComponent<PlayerMovement>()) movement->CheckCarrayState();
+    if (engine::GameObject* marker = MaxObject.Get(); marker && marker->activeSelf()) marker->SetActive(false);
+    if (ProductionLinks::ShowPlayerMaxTag && ProductionLinks::PlayerMaxTagShown && ProductionLinks::PlayerMaxTagShown())
+      ProductionLinks::ShowPlayerMaxTag(false);
+    co_await engine::Seconds{kPlayerGiveInterval};
+    if (SoundManager* sound = SoundManager::Instance()) sound->Play("Pick");
+    if (GlobalData::CollectItemTutorial == 0) {
+      GlobalData::CollectItemTutorial = 1;
+      if (ProductionLinks::AdvanceTutorial) ProductionLinks::AdvanceTutorial();
+    }
+  }
+  if (isStackHasCapacity) {
+    isStackHasCapacity = false;
+    RefillOutput();
+  }
+  if (engine::GameObject* carrier = player.Get())
+    if (Stack_Controller* pile = carrier->GetComponent<Stack_Controller>(); pile && ProductionLinks::ShowPlayerMaxTag)
+      ProductionLinks::ShowPlayerMaxTag(pile->stackCount >= pile->CheckMaxStack);
+  isPlayerUnloadRunning = false;
+  playerUnload_.Reset();
+}
+
+void Machine::OnTriggerStay(engine::Collider& other) {
+  const ProductionLinks::WorkerAccess& workers = ProductionLinks::Workers;
+  if (!workers.installed || !other.CompareTag("Worker")) return;
+  engine::GameObject& worker = *other.gameObject();
+  if (workers.isWorkerTriger(worker) || isWorkerUnloadRunning || workers.MachineID(worker) != machineID) return;
+  workers.SetWorkerTriger(worker, true);
+  const Helper::WorkerState state = workers.State(worker);
+  if (state != Helper::WorkerState::OnSaleCounter && state != Helper::WorkerState::OnPackageCounter) return;
+  workers.HaltAtMachine(worker);
+  isWorkerUnloadRunning = true;
+  workerUnload_ = StartRoutine(WorkerUnloadRoutine(&worker));
+}
+
+engine::Routine Machine::WorkerUnloadRoutine(engine::Ref<engine::GameObject> worker) {
+  const ProductionLinks::WorkerAccess& workers = ProductionLinks::Workers;
+  if (!isWorkerUnloadRunning) co_return;
+  isStackHasCapacity = true;
+  if (ItemsOnRack() == 0) {
+    isStackHasCapacity = false;
+    RefillOutput();
+  }
+  while (true) {
+    engine::GameObject* carrier = worker.Get();
+    Helper::MachineData* data = Data();
+    if (!carrier || !data || ItemsOnRack() == 0 || workers.StackCount(*carrier) >= workers.MaxStack(*carrier)) break;
+    data->CurrentItemProcduced -= 1;
+    StackManager::Instance()->SaleStackToPlayer(carrier, stackData, Helper::WorldSpace::Global, kPlayerJumpSeconds);
+    workers.CheckWorkererCarryItems(*carrier);
+    co_await engine::Seconds{kWorkerGiveInterval};
+  }
+  if (Helper::MachineData* data = Data(); data && data->CurrentItemProcduced < data->MaxItemProduced) RefillOutput();
+  isWorkerUnloadRunning = false;
+  workerUnload_.Reset();
+  if (engine::GameObject* carrier = worker.Get()) workers.SendOn(*carrier, workers.State(*carrier));
+}
+
+// ---- saving --------------------------------------------------------------------------------------
+
+void Machine::SaveOutput() {
+  if (Helper::MachineData* data = Data()) GlobalData::SetMachineData(gameObject()->name(), data->CurrentItemProcduced);
+}
+
+void Machine::OnApplicationPause(bool /*paused*/) { SaveOutput(); }
+
+void Machine::OnApplicationQuit() { SaveOutput(); }
