@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,6 +25,7 @@
 #include "game/economy/CashParent.h"
 #include "game/economy/GiveDeaultCoins.h"
 #include "game/economy/_CoinsManager.h"
+#include "game/services/SoundManager.h"
 
 namespace economy_test {
 
@@ -53,9 +56,14 @@ inline const glm::vec3 kNoteScale{0.5f, 1.0f, 0.3f};
 inline const glm::vec3 kPilePosition{2.0f, 0.0f, 4.0f};
 inline const glm::vec3 kPlayerAway{-6.0f, 0.0f, -6.0f};
 
+// The clink is shorter than a frame, so every note collected is heard on its own.
+inline const char* kSounds = R"({"sampleRate": 8000, "sounds": [
+  {"name": "CashCollect", "type": "SFX", "clip": {"kind": "tone", "freq": 660, "seconds": 0.01}}]})";
+
 struct EconomyWorld {
   engine::World world;
   engine::PhysicsWorld* physics = nullptr;
+  engine::Audio* audio = nullptr;
   engine::GameObject noteTemplate{"CashNote"};
   _CoinsManager* ledger = nullptr;
   engine::GameObject* pile = nullptr;
@@ -72,6 +80,11 @@ struct EconomyWorld {
     AdditionLog::seen.clear();
     CashPileHooks::Clear();
     physics = world.AddModule(std::make_unique<engine::PhysicsWorld>());
+    audio = world.AddModule(std::make_unique<engine::Audio>(world));
+    std::string error;
+    EXPECT_TRUE(audio->LoadTableFromText(kSounds, "economy-sounds.json", error)) << error;
+    store.SetInt("Sound", 1);
+    world.CreateObject("Audio")->AddComponent<SoundManager>();
     noteTemplate.transform()->SetLocalScale(kNoteScale);
 
     ledger = world.CreateObject("CoinsLedger")->AddComponent<_CoinsManager>();
@@ -135,7 +148,7 @@ struct EconomyWorld {
   engine::GameObject* Note(int poolIndex) const {
     return generator->pooledObjects[static_cast<size_t>(poolIndex)].Get();
   }
-  int Stored(const std::string& key) const { return world.prefs() ? GlobalData::GetInt(key) : 0; }
+  size_t Clinks() const { return audio->silentBackend()->PlayCount("CashCollect"); }
 };
 
 }  // namespace economy_test
