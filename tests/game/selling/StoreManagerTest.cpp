@@ -10,6 +10,8 @@
 #include "engine/scene/World.h"
 #include "game/core/GameSession.h"
 #include "game/core/GlobalData.h"
+#include "game/production/Machine.h"
+#include "game/production/ProductionLinks.h"
 #include "game/selling/Counter.h"
 #include "game/selling/StoreManager.h"
 
@@ -259,6 +261,45 @@ TEST(StoreManagerTest, CounterLookups) {
 
   ShopWorld empty;
   EXPECT_EQ(empty.Build({})->GetSaleCounter(), nullptr) << "a shop with no racks";
+}
+
+TEST(StoreManagerTest, MachineViewHoldsTheActiveOnesInTheirPlaces) {
+  ProductionLinks::InstallShopRegistry();  // how the registry tells an active machine
+  struct Case {
+    const char* label;
+    std::vector<bool> active;  // per listed machine
+    std::vector<int> view;     // index of the machine in each entry; -1 empty
+    int count;
+  };
+  const Case cases[] = {
+      {"machine 0 inactive, machine 1 active", {false, true}, {-1, 1}, 1},
+      {"both active", {true, true}, {0, 1}, 2},
+      {"one machine listed", {true}, {0, -1}, 1},
+      {"none listed", {}, {-1, -1}, 0},
+      {"only the first two are looked at", {true, false, true}, {0, -1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ShopWorld shop;
+    StoreManager* store = shop.Build({});
+    std::vector<Machine*> machines;
+    for (size_t i = 0; i < c.active.size(); ++i) {
+      Machine* m = shop.world.CreateObject("Machine" + std::to_string(i))->AddComponent<Machine>();
+      m->isActive = c.active[i];  // no frame runs, so no Start changes it
+      store->Machines.push_back(m);
+      machines.push_back(m);
+    }
+    const std::vector<engine::Ref<Machine>>& view = store->GetAllMachines();
+    ASSERT_EQ(view.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      if (c.view[i] < 0)
+        EXPECT_FALSE(view[i]) << "entry " << i;
+      else
+        EXPECT_EQ(view[i].Get(), machines[static_cast<size_t>(c.view[i])]) << "entry " << i;
+    }
+    EXPECT_EQ(store->activeMachines, c.count);
+  }
+  StoreManager::MachineActiveHook = nullptr;
 }
 
 TEST(StoreManagerTest, ACounterThatDoesNotMatchItsRackIsReported) {
