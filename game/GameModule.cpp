@@ -5,6 +5,12 @@
 #include "game/core/CompulsoryActivation.h"
 #include "game/core/DataHandler.h"
 #include "game/core/InstanceManager.h"
+#include "game/economy/CashGenerator.h"
+#include "game/economy/CashParent.h"
+#include "game/economy/CoinsManager.h"
+#include "game/economy/GiveDeaultCoins.h"
+#include "game/economy/PlayerCoinEffect.h"
+#include "game/economy/_CoinsManager.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/Collectables.h"
 #include "game/player/LerpManager.h"
@@ -35,6 +41,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<Collectables>();
   registry.Add<SandboxSource>();
   registry.Add<SandboxSink>();
+  // economy
+  registry.Add<_CoinsManager>();
+  registry.Add<CoinsManager>();
+  registry.Add<PlayerCoinEffect>();
+  registry.AddKeyed<CashGenerator>();  // saves under "MoneyData" + its object's name
+  registry.Add<CashParent>();
+  registry.Add<GiveDeaultCoins>();
   // services
   registry.Add<VibrationExample>();
   registry.Add<InternetCheck>();
