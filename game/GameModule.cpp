@@ -20,6 +20,11 @@
 #include "game/player/SandboxSink.h"
 #include "game/player/SandboxSource.h"
 #include "game/player/Stack_Controller.h"
+#include "game/production/ItemTruck.h"
+#include "game/production/Machine.h"
+#include "game/production/PizzaMachine.h"
+#include "game/production/ProductionLinks.h"
+#include "game/production/StopBehindTraffic.h"
 #include "game/services/InternetCheck.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationExample.h"
@@ -41,6 +46,12 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<Collectables>();
   registry.Add<SandboxSource>();
   registry.Add<SandboxSink>();
+  // production
+  registry.AddKeyed<Machine>();  // saves under "MachineData" + its object's name
+  registry.Add<PizzaMachine>();
+  registry.Add<ItemTruck>();
+  registry.Add<StopBehindTraffic>();
+  ProductionLinks::InstallShopRegistry();
   // economy
   registry.Add<_CoinsManager>();
   registry.Add<CoinsManager>();
