@@ -90,12 +90,12 @@ void CoinsManager::Fly(Pool& pool, const glm::vec3& start, int amount, engine::T
     tweens.Jump(t, destination, kJumpPower, 1, seconds)
         .SetEase(ease_)
         .OnUpdate([this, owner, index] {
-          // Each step aims the shrink afresh from the coin's current size; one shrink per coin.
+          // The shrink starts with the flight's first step; one shrink per coin keeps the tween
+          // pool at two tweens per flying coin instead of one more every frame.
           Coin& c = owner->coins[static_cast<size_t>(index)];
           engine::GameObject* o = c.object.Get();
           engine::World* cw = world();
-          if (!o || !cw) return;
-          cw->tweens().Kill(c.shrink);
+          if (!o || !cw || cw->tweens().IsActive(c.shrink)) return;
           c.shrink = cw->tweens().Scale(o->transform(), kShrinkScale, kShrinkSeconds);
         })
         .OnComplete([this, owner, index] { Land(*owner, index); });
