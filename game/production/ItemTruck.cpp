@@ -97,7 +97,9 @@ void ItemTruck::UnLoadItemByTruck(int machineID) {
 
 void ItemTruck::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject* marker = other.gameObject();
-  if (!marker) return;
+  // Every collider of the truck's body hears a marker (its body and its traffic zone), so a
+  // marker already acted on this trip is passed by.
+  if (!marker || !marker->activeInHierarchy() || !TruckisWorking) return;
   if (marker->tag() == gameObject()->name()) {
     ArriveAtStop();
     // So the truck does not stop at it again on this trip.
