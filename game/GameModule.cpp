@@ -25,6 +25,8 @@
 #include "game/production/PizzaMachine.h"
 #include "game/production/ProductionLinks.h"
 #include "game/production/StopBehindTraffic.h"
+#include "game/selling/Counter.h"
+#include "game/selling/StoreManager.h"
 #include "game/services/InternetCheck.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationExample.h"
@@ -52,6 +54,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<ItemTruck>();
   registry.Add<StopBehindTraffic>();
   ProductionLinks::InstallShopRegistry();
+  // selling
+  registry.Add<StoreManager>();
+  registry.AddKeyed<Counter>();  // saves under "CounterData" + its object's name
   // economy
   registry.Add<_CoinsManager>();
   registry.Add<CoinsManager>();
