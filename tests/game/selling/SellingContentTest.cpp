@@ -53,9 +53,6 @@ struct ShopGame {
   ShopGame() {
     engine::RegisterEngineComponents(registry);
     game::RegisterGameComponents(registry);
-    // The selling components, whether or not the game's list has them yet.
-    registry.Add<StoreManager>();
-    registry.AddKeyed<Counter>();
     content = std::make_unique<engine::ContentLibrary>(SHOPSTACK_CONTENT_DIR, registry);
     world.SetPrefs(&prefs);
     game::AttachGameSession(world);
@@ -63,10 +60,10 @@ struct ShopGame {
     world.AddModule(std::make_unique<engine::PhysicsWorld>());
   }
 
-  bool Load() {
+  bool Load(const char* text = kShopScene) {
     prefs.SetInt("Shop1", 1);  // the first rack is unlocked
     engine::LoadedScene scene;
-    if (!content->LoadSceneFromText(kShopScene, "SellingShop", scene, error)) return false;
+    if (!content->LoadSceneFromText(text, "SellingShop", scene, error)) return false;
     world.Adopt(std::move(scene.tree));
     world.Step(kFrame);
     return true;
@@ -119,6 +116,17 @@ TEST(SellingContentTest, ShippedRackAndCounterMakeAWorkingRack) {
     EXPECT_EQ(line.text.find("StoreManager on"), std::string::npos) << line.text;
     EXPECT_EQ(line.text.find("GenerateStackAtRack"), std::string::npos) << line.text;
   }
+}
+
+TEST(SellingContentTest, TwoCountersWithOneNameAreRefusedBecauseTheirSavesWouldCollide) {
+  ShopGame g;
+  constexpr const char* kTwins = R"({"name": "Twins", "objects": [
+    {"name": "Left", "children": [{"prefab": "Counter", "name": "Shop1Counter0"}]},
+    {"name": "Right", "children": [{"prefab": "Counter", "name": "Shop1Counter0"}]}
+  ]})";
+  EXPECT_FALSE(g.Load(kTwins));
+  EXPECT_NE(g.error.find("Shop1Counter0"), std::string::npos) << g.error;
+  EXPECT_EQ(g.world.objectCount(), 0u) << "nothing half-loaded";
 }
 
 }  // namespace
