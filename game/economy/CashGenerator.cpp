@@ -177,7 +177,6 @@ int CashGenerator::TakeTopNote() {
   const int paid = collectionAmountPerNote;
   totalCash = std::max(0, totalCash - paid);
   RewindTo(notesOnPile());
-  if (!cashGenerated.empty()) position = SlotTarget(coloumPref == 0 ? 0 : coloumPref - 1);
   return paid;
 }
 

@@ -86,7 +86,7 @@ class CashGenerator final : public engine::Behaviour {
   void SaveCount() const;
 
  private:
-  // The world target of slot (row, column) under the origin as it stands.
+  // The world target of `column` in the row the origin stands on.
   glm::vec3 SlotTarget(int column) const;
   // Puts the cursor and the origin on the slot of note number `count` (0 = the first slot).
   void RewindTo(int count);
