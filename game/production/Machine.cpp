@@ -357,6 +357,15 @@ void Machine::SaveOutput() {
   if (Helper::MachineData* data = Data()) GlobalData::SetMachineData(gameObject()->name(), data->CurrentItemProcduced);
 }
 
+void Machine::OnDisable() {
+  isProductionRunning = false;
+  isPlayerUnloadRunning = false;
+  isWorkerUnloadRunning = false;
+  production_.Reset();
+  playerUnload_.Reset();
+  workerUnload_.Reset();
+}
+
 void Machine::OnApplicationPause(bool /*paused*/) { SaveOutput(); }
 
 void Machine::OnApplicationQuit() { SaveOutput(); }

@@ -65,6 +65,8 @@ class Machine final : public engine::Behaviour {
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerStay(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
+  // Deactivation ends the routines; their flags go with them, so the machine can start again.
+  void OnDisable() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 

@@ -106,6 +106,22 @@ TEST(MachineTest, NoUnloadWhileTheShopsFirstCounterIsLocked) {
   EXPECT_EQ(w.stack->stackCount, 4);
 }
 
+TEST(MachineTest, MachineHiddenWhileProducingStartsAgainWhenShown) {
+  ShopWorld w;
+  Machine* m = w.AddMachine({.capacity = 4});
+  w.StepSeconds(1.0);
+  ASSERT_TRUE(m->isProductionRunning);
+  m->gameObject()->SetActive(false);
+  w.StepSeconds(1.0);
+  EXPECT_FALSE(m->isProductionRunning) << "its routine ended with the deactivation";
+  const int made = ShopWorld::Count(*m);
+  m->gameObject()->SetActive(true);
+  m->StartProduction();
+  EXPECT_TRUE(m->isProductionRunning);
+  w.StepSeconds(6.0);
+  EXPECT_GT(ShopWorld::Count(*m), made);
+}
+
 TEST(MachineTest, OutputCountIsSavedOnPauseResumeAndQuit) {
   enum class Event { Pause, Resume, Quit };
   for (Event event : {Event::Pause, Event::Resume, Event::Quit}) {
