@@ -61,7 +61,7 @@ void CoinsManager::Fill(Pool& pool, int size, const char* what) {
     engine::GameObject* coin = w->Instantiate(*coinImage, canvasRect.Get());
     if (!coin) break;
     coin->SetActive(false);
-    pool.coins.push_back({coin, {}});
+    pool.coins.push_back({coin, {}, &pool, i});
     pool.Push(i);
   }
 }
@@ -86,29 +86,28 @@ void CoinsManager::Fly(Pool& pool, const glm::vec3& start, int amount, engine::T
     engine::Transform* t = coin->transform();
     t->SetLocalPosition({start.x + w->random().Range(-spread, spread), start.y, start.z});
     const float seconds = w->random().Range(minAnimDuration, maxAnimDuration);
-    Pool* owner = &pool;
+    // Two pointers per callback: small enough for std::function to keep without allocating.
+    Coin* flying = &pool.coins[static_cast<size_t>(index)];
     tweens.Jump(t, destination, kJumpPower, 1, seconds)
         .SetEase(ease_)
-        .OnUpdate([this, owner, index] {
+        .OnUpdate([this, flying] {
           // The shrink starts with the flight's first step; one shrink per coin keeps the tween
           // pool at two tweens per flying coin instead of one more every frame.
-          Coin& c = owner->coins[static_cast<size_t>(index)];
-          engine::GameObject* o = c.object.Get();
+          engine::GameObject* o = flying->object.Get();
           engine::World* cw = world();
-          if (!o || !cw || cw->tweens().IsActive(c.shrink)) return;
-          c.shrink = cw->tweens().Scale(o->transform(), kShrinkScale, kShrinkSeconds);
+          if (!o || !cw || cw->tweens().IsActive(flying->shrink)) return;
+          flying->shrink = cw->tweens().Scale(o->transform(), kShrinkScale, kShrinkSeconds);
         })
-        .OnComplete([this, owner, index] { Land(*owner, index); });
+        .OnComplete([this, flying] { Land(*flying); });
   }
 }
 
-void CoinsManager::Land(Pool& pool, int index) {
-  Coin& c = pool.coins[static_cast<size_t>(index)];
+void CoinsManager::Land(Coin& c) {
   if (engine::World* w = world()) w->tweens().Kill(c.shrink);
   c.shrink.Reset();
   if (engine::GameObject* o = c.object.Get()) {
     o->transform()->SetLocalScale(glm::vec3(kRestScale));
     o->SetActive(false);
   }
-  pool.Push(index);
+  c.pool->Push(c.index);
 }

@@ -57,9 +57,12 @@ class CoinsManager final : public engine::Behaviour {
   int freeCoinsTo() const { return spend_.waiting; }
 
  private:
+  struct Pool;
   struct Coin {
     engine::Ref<engine::GameObject> object;
     engine::TweenHandle shrink;
+    Pool* pool = nullptr;  // the pool it returns to
+    int index = 0;         // its place in that pool
   };
   // A first-in first-out queue of waiting coins over a ring sized to the pool.
   struct Pool {
@@ -75,7 +78,7 @@ class CoinsManager final : public engine::Behaviour {
   void PrepareCoinsTo();
   void Fill(Pool& pool, int size, const char* what);
   void Fly(Pool& pool, const glm::vec3& start, int amount, engine::Transform* to);
-  void Land(Pool& pool, int index);
+  void Land(Coin& coin);
 
   Pool collect_;
   Pool spend_;
