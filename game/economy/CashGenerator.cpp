@@ -135,9 +135,9 @@ void CashGenerator::AddCash(int notes) {
   totalCash += kPaymentValue;
   const int onPile = TotalperformaceCashNumber - maxStackNum;
   collectionAmountPerNote = onPile > 0 ? totalCash / onPile : 0;
-  if (maxStackNum == 0 && TotalperformaceCashNumber >= 1) {
-    if (engine::GameObject* top = pooledObjects[static_cast<size_t>(TotalperformaceCashNumber - 1)].Get())
-      PlaceNote(*top, position);
+  const size_t topIndex = static_cast<size_t>(TotalperformaceCashNumber - 1);
+  if (maxStackNum == 0 && TotalperformaceCashNumber >= 1 && topIndex < pooledObjects.size()) {
+    if (engine::GameObject* top = pooledObjects[topIndex].Get()) PlaceNote(*top, position);
   }
 }
 
