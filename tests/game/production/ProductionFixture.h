@@ -29,7 +29,7 @@ inline Helper::MachineData Capacity(int items) {
   return data;
 }
 
-struct MachineSpec {
+struct MachineSetup {
   std::string name = "Machine1";
   glm::vec3 at{6.0f, 0.0f, 0.0f};
   int capacity = 4;
@@ -78,21 +78,21 @@ struct ShopWorld : player_test::PlayerWorld {
     player->transform()->SetPosition({-6.0f, 0.0f, 0.0f});  // away from every zone
   }
 
-  Machine* AddMachine(const MachineSpec& spec) {
-    engine::GameObject* object = world.CreateObject(spec.name, shop->gameObject()->transform());
-    object->transform()->SetPosition(spec.at);
+  Machine* AddMachine(const MachineSetup& setup) {
+    engine::GameObject* object = world.CreateObject(setup.name, shop->gameObject()->transform());
+    object->transform()->SetPosition(setup.at);
     auto* zone = object->AddComponent<engine::Collider>();
     zone->isTrigger = true;
     zone->size = {2.0f, 1.0f, 2.0f};
     Machine* machine = object->AddComponent<Machine>();
     MachineObjectData data;
-    data.Data = Capacity(spec.capacity);
+    data.Data = Capacity(setup.capacity);
     machine->MachineData.Use(data);
-    machine->machineID = spec.machineID;
-    machine->isTruckNeedForItem = spec.needsTruck;
+    machine->machineID = setup.machineID;
+    machine->isTruckNeedForItem = setup.needsTruck;
     machine->storeManager = shop;
     Helper::StackData output = player_test::MakePile(0.25f);
-    for (int i = 0; i < spec.places; ++i) {
+    for (int i = 0; i < setup.places; ++i) {
       engine::GameObject* place = world.CreateObject("Place" + std::to_string(i), object->transform());
       place->transform()->SetLocalPosition({0.0f, 0.25f * static_cast<float>(i), 1.5f});
       output.RackPlace.push_back(place->transform());
