@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr float kPlayerStepSeconds = 0.05f;    // one item from the player's pile
-constexpr float kWorkerPauseSeconds = 0.5f;    // before a worker's first item
-constexpr float kWorkerStepSeconds = 0.25f;    // one item from a worker's tray
-constexpr int kCustomersAfterStep = 5;         // Shop1's customers come after this tutorial step
+constexpr float kPlayerStepSeconds = 0.05f;  // one item from the player's pile
+constexpr float kWorkerPauseSeconds = 0.5f;  // before a worker's first item
+constexpr float kWorkerStepSeconds = 0.25f;  // one item from a worker's tray
+constexpr int kCustomersAfterStep = 5;       // Shop1's customers come after this tutorial step
 
 CompulsoryActivation* Activation() {
   InstanceManager* registry = InstanceManager::instance.get();
@@ -82,9 +82,8 @@ void Counter::Start() {
   if (stackData.empty()) engine::Log::Error(where + ": stackData is empty; the counter takes nothing");
   if (!GeneratePosition) engine::Log::Error(where + ": GeneratePosition is not set; the counter takes nothing");
   if (!stackData.empty() && static_cast<int>(stackData[0].RackPlace.size()) < MaxItem)
-    engine::Log::Error(where + ": " + std::to_string(stackData[0].RackPlace.size()) +
-                       " RackPlace places for MaxItem " + std::to_string(MaxItem) +
-                       "; items beyond the places are refused");
+    engine::Log::Error(where + ": " + std::to_string(stackData[0].RackPlace.size()) + " RackPlace places for MaxItem " +
+                       std::to_string(MaxItem) + "; items beyond the places are refused");
   GenerateStackAtPrevValue();
   ActiveCustomerManager();
 }
@@ -231,8 +230,8 @@ void Counter::PlaceOnShelf(engine::GameObject& item) {
       pickup->RestoreOriginalScale();
     }
   }
-  StackManager::Instance()->GenerateStackAtRack(&item, GeneratePosition.Get(), stackData, 0,
-                                                Helper::WorldSpace::Local, Helper::AreaType::Rack);
+  StackManager::Instance()->GenerateStackAtRack(&item, GeneratePosition.Get(), stackData, 0, Helper::WorldSpace::Local,
+                                                Helper::AreaType::Rack);
 }
 
 engine::Routine Counter::CollectItem(engine::Ref<engine::GameObject> player) {

@@ -42,7 +42,7 @@ class StoreManager final : public engine::Behaviour {
   engine::Ref<TableManager> Tables;
   engine::Ref<Trash> TrashBox;
   engine::Ref<PackagePickup> PackageBox;
-  std::vector<Helper::ItemRack> itemRacks;  // scene order = rack number; unlocked in this order
+  std::vector<Helper::ItemRack> itemRacks;            // scene order = rack number; unlocked in this order
   std::vector<engine::Ref<Counter>> cashierCounters;  // listed in the scene; nothing reads it
   engine::Ref<SalePoint> salePointAtCurrentRack;      // nothing writes it at run time
 
@@ -50,7 +50,7 @@ class StoreManager final : public engine::Behaviour {
   // Indices into itemRacks of the active racks of the kind GetSaleCounter(int) was last asked
   // for, scene order. Indices rather than copies, so rebuilding it allocates nothing.
   std::vector<int> TempitemRacks;
-  int activeMachines = 0;                       // set by GetAllMachines
+  int activeMachines = 0;                          // set by GetAllMachines
   std::vector<engine::Ref<Machine>> tempMachines;  // result of GetAllMachines: always 2 entries
 
   void Reflect(engine::Reflector& r) override;

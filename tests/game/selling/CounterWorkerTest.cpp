@@ -61,8 +61,8 @@ struct WorkerAtCounter : CounterWorld {
     body->radius = 0.3f;
     worker = workerObject->AddComponent<FakeWorker>();
     for (size_t i = 0; i < carried.size(); ++i) {
-      engine::GameObject* item = w.MakeItem(carried[i], "Carried" + std::to_string(i), glm::vec3(0.0f),
-                                            workerObject->transform());
+      engine::GameObject* item =
+          w.MakeItem(carried[i], "Carried" + std::to_string(i), glm::vec3(0.0f), workerObject->transform());
       worker->Data.items.push_back(item);
       worker->Data.distanceY += worker->Data.offsetY;
       worker->Data.count += 1;
@@ -77,7 +77,8 @@ struct WorkerAtCounter : CounterWorld {
 };
 
 TEST(CounterWorkerTest, AWorkerOfThisCounterIsUnloadedAfterAPauseOneItemEveryQuarterSecond) {
-  WorkerAtCounter cw({ItemType::Item, 3}, {ItemType::Item2, ItemType::Item, ItemType::Item, ItemType::Item, ItemType::Item});
+  WorkerAtCounter cw({ItemType::Item, 3},
+                     {ItemType::Item2, ItemType::Item, ItemType::Item, ItemType::Item, ItemType::Item});
   cw.Arrive();
   const double arrivedAt = cw.w.world.time().time;
   std::vector<double> movedAt;
@@ -129,8 +130,8 @@ TEST(CounterWorkerTest, WhichWorkersAreUnloaded) {
   const Case cases[] = {
       {"its own counter", 0, 0, WorkerState::OnSaleCounter, true, true},
       {"bringing goods to the package counter", 0, 4, WorkerState::OnPackageCounter, true, true},
-      {"passing through on the way to this counter for another: only marked", 0, 4, WorkerState::OnSaleCounter,
-       true, false},
+      {"passing through on the way to this counter for another: only marked", 0, 4, WorkerState::OnSaleCounter, true,
+       false},
       {"heading elsewhere: ignored", 2, 2, WorkerState::OnSaleCounter, false, false},
   };
   for (const Case& c : cases) {

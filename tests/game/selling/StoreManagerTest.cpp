@@ -142,10 +142,7 @@ const AssignCase kAssignCases[] = {
      {{ItemType::Item2, 9, true, 2}, {ItemType::Item, 2, true, 1}, {ItemType::Item2, 1, true, 1}},
      ItemType::Item2,
      {{0, 0}, {0, 1}, {2, 0}, {-1, -1}}},
-    {"occupied slots are skipped",
-     {{ItemType::Item, 4, true, 3, 2}},
-     ItemType::Item,
-     {{0, 2}, {-1, -1}}},
+    {"occupied slots are skipped", {{ItemType::Item, 4, true, 3, 2}}, ItemType::Item, {{0, 2}, {-1, -1}}},
     {"an empty rack still takes customers after the stocked one",
      {{ItemType::Item3, 0, true, 1}, {ItemType::Item3, 7, true, 1}},
      ItemType::Item3,
@@ -209,7 +206,7 @@ TEST(StoreManagerTest, RefreshRacksActivatesTheStoredNumberOfExistingRacks) {
     for (bool active : c.initial) racks.push_back({ItemType::Item, 0, active, 1});
     engine::LogCapture log;
     StoreManager* store = shop.Build(racks);  // Start refreshes
-    for (int pass = 0; pass < 2; ++pass) {     // and a later refresh changes nothing more
+    for (int pass = 0; pass < 2; ++pass) {    // and a later refresh changes nothing more
       for (size_t r = 0; r < racks.size(); ++r)
         EXPECT_EQ(store->itemRacks[r].isActive, c.expected[r]) << "rack " << r << " pass " << pass;
       store->RefreshRacks();
@@ -232,10 +229,11 @@ TEST(StoreManagerTest, UnlockingOneMoreRackThroughTheStoredCount) {
 
 TEST(StoreManagerTest, CounterLookups) {
   ShopWorld shop;
-  StoreManager* store = shop.Build(
-      {{ItemType::Item, 0, true, 1}, {ItemType::Item2, 0, true, 1}, {ItemType::Item, 0, false, 1},
-       {ItemType::Item, 0, true, 1}},
-      false);
+  StoreManager* store = shop.Build({{ItemType::Item, 0, true, 1},
+                                    {ItemType::Item2, 0, true, 1},
+                                    {ItemType::Item, 0, false, 1},
+                                    {ItemType::Item, 0, true, 1}},
+                                   false);
   std::vector<Counter*> counters;
   for (size_t r = 0; r < store->itemRacks.size(); ++r) {
     engine::GameObject* object = shop.world.CreateObject("Counter" + std::to_string(r));
