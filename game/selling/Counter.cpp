@@ -115,6 +115,7 @@ void Counter::GenerateStackAtPrevValue() {
         if (t->childCount() > 1) t->GetChild(1)->gameObject()->SetActive(true);
         pickup->RestoreOriginalScale();
       }
+      if (AcceptType == Helper::ItemType::ItemPackage && Links.CloseRestoredPackage) Links.CloseRestoredPackage(*item);
     }
   }
   CheckMaxStatus();

@@ -49,6 +49,8 @@ struct CounterLinks {
   void (*FeedDiningSalePoint)(const engine::Ref<DinningSalePoint>& point) = nullptr;
   void (*FeedSalePoint)(const engine::Ref<SalePoint>& point) = nullptr;
   void (*FeedDriveThru)() = nullptr;
+  // A restored ItemPackage: its PackageItem's items shown and the animator's "CloseBox" set.
+  void (*CloseRestoredPackage)(engine::GameObject& package) = nullptr;
 };
 
 class Counter final : public engine::Behaviour {

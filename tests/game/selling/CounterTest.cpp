@@ -152,6 +152,25 @@ TEST(CounterTest, RestoresTheSavedCountOnItsPlaces) {
   }
 }
 
+int gClosedBoxes = 0;
+
+TEST(CounterTest, RestoredPackagesAreClosedBoxes) {
+  Counter::Links.CloseRestoredPackage = [](engine::GameObject& package) {
+    EXPECT_EQ(package.GetComponent<PickupItems>()->ItemType, ItemType::ItemPackage);
+    ++gClosedBoxes;
+  };
+  for (ItemType kind : {ItemType::ItemPackage, ItemType::Item}) {
+    gClosedBoxes = 0;
+    CounterSetup setup;
+    setup.accept = kind;
+    setup.savedCount = 2;
+    CounterWorld cw(setup);
+    EXPECT_EQ(cw.counter->ItemCount(), 2);
+    EXPECT_EQ(gClosedBoxes, kind == ItemType::ItemPackage ? 2 : 0) << Helper::NameOf(kind);
+  }
+  Counter::Links.CloseRestoredPackage = nullptr;
+}
+
 TEST(CounterTest, PauseResumeAndQuitSaveTheCountThatTheNextRunRestores) {
   int savedOnPause = 0;
   int savedOnResume = 0;
