@@ -68,6 +68,40 @@ TEST(CounterTest, TakesMatchingItemsFromTheTopOneEvery50msWhileThereIsRoom) {
   }
 }
 
+TEST(CounterTest, PlacedItemsTakeTheirOwnSizeAndPlacedLook) {
+  struct LookCase {
+    const char* label;
+    bool decreasedSizeOnPickUp;
+    bool changeShapeOnDrop;
+    float placedScale;
+    bool placedLookShown;
+  };
+  const LookCase cases[] = {
+      {"an item that shrinks when carried gets its size back", true, false, 1.0f, false},
+      {"an item with two looks shows the placed one at its size", false, true, 1.0f, true},
+      {"a plain item keeps whatever scale it has", false, false, 0.5f, false},
+  };
+  for (const LookCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    CounterWorld cw({ItemType::Item, 4});
+    cw.Load({ItemType::Item});
+    engine::GameObject* item = cw.w.pile().items.back().Get();
+    auto* pickup = item->GetComponent<PickupItems>();
+    pickup->decreasedSizeOnPickUp = c.decreasedSizeOnPickUp;
+    pickup->changeShapeOnDrop = c.changeShapeOnDrop;
+    engine::GameObject* carriedLook = cw.w.world.CreateObject("Carried", item->transform());
+    engine::GameObject* placedLook = cw.w.world.CreateObject("Placed", item->transform());
+    placedLook->SetActive(false);
+    item->transform()->SetLocalScale(glm::vec3(0.5f));  // as carried; its own size is 1
+    cw.EnterZone();
+    cw.w.StepSeconds(0.2);
+    ASSERT_EQ(cw.counter->ItemCount(), 1);
+    player_test::ExpectNear(item->transform()->localScale(), glm::vec3(c.placedScale), 1e-5f, "scale");
+    EXPECT_EQ(placedLook->activeSelf(), c.placedLookShown);
+    EXPECT_EQ(carriedLook->activeSelf(), !c.placedLookShown);
+  }
+}
+
 TEST(CounterTest, LeavingTheZoneStopsTheUnloadAndComingBackResumesIt) {
   CounterWorld cw({ItemType::Item, 8});
   cw.Load(std::vector<ItemType>(6, ItemType::Item));
