@@ -150,20 +150,23 @@ TEST_F(Runner, WalkersSceneReportsZonesAndArrivalsInTheLog) {
 
 namespace {
 
-TEST_F(Runner, FirstShopPaysTheStarterCashAndTheTruckSuppliesTheMachines) {
+TEST_F(Runner, FirstShopStarterCashTruckMachinesAndACarriedLoad) {
   fs::path dump = dir_ / "state.json";
   const std::string script = std::string(SHOPSTACK_CONTENT_DIR) + "/scripts/first-shop.script";
   Result r = RunShopstack("--headless --fresh --data-dir " + (dir_ / "data").string() + " --scene Game --script " +
-                              script + " --seconds 10 --dump-state " + dump.string(),
+                              script + " --seconds 15 --dump-state " + dump.string(),
                           dir_);
   ASSERT_EQ(r.status, 0) << r.err;
   nlohmann::json prefs = nlohmann::json::parse(ReadFile(dump))["prefs"];
   // Ten notes of 150 on the door pile are the starting money; the pile is left empty.
   EXPECT_EQ(prefs["Cash"], 1500) << prefs.dump();
   EXPECT_EQ(prefs["MoneyDataDoorMoney"], 0);
-  // The truck came, and both machines filled their output racks.
-  EXPECT_GT(prefs["MachineDataShop1Machine0"].get<int>(), 0) << prefs.dump();
-  EXPECT_GT(prefs["MachineDataShop1Machine1"].get<int>(), 0) << prefs.dump();
+  // The truck came and both machines filled their output racks; the player carried a full
+  // load (capacity 5) from the left machine, which made it again, to the left counter.
+  EXPECT_EQ(prefs["MachineDataShop1Machine0"], 6) << prefs.dump();
+  EXPECT_EQ(prefs["MachineDataShop1Machine1"], 6) << prefs.dump();
+  EXPECT_EQ(prefs["CounterDataShop1Counter0"], 5) << prefs.dump();
+  EXPECT_EQ(prefs["CounterDataShop1Counter1"], 0) << prefs.dump();
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
 }
 
