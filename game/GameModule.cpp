@@ -30,6 +30,7 @@
 #include "game/services/InternetCheck.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationExample.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 // The shop's components register here as they are built.
@@ -68,6 +69,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<VibrationExample>();
   registry.Add<InternetCheck>();
   registry.Add<SoundManager>();
+  // interface
+  registry.Add<UIManager>();
   engine::ui::Operations::Register<InternetCheck>("OpenWiFiSettingsScreen", &InternetCheck::OpenWiFiSettingsScreen);
 }
 }  // namespace game
