@@ -13,31 +13,18 @@
 #include "game/player/SandboxSink.h"
 #include "game/player/SandboxSource.h"
 #include "tests/game/player/PlayerFixture.h"
+#include "tests/support/GameWorld.h"
 
 namespace player_test {
 namespace {
 
-struct SandboxGame {
-  engine::ComponentRegistry registry;
-  std::unique_ptr<engine::ContentLibrary> content;
-  engine::MemoryPreferenceStore prefs;
-  engine::World world{engine::WorldConfig{11}};
-  engine::Input* input = nullptr;
-  std::string error;
+struct SandboxGame : testsupport::GameWorld {
+  engine::Audio* audio = world.AddModule(std::make_unique<engine::Audio>(world));
 
-  SandboxGame() {
-    engine::RegisterEngineComponents(registry);
-    game::RegisterGameComponents(registry);
-    content = std::make_unique<engine::ContentLibrary>(SHOPSTACK_CONTENT_DIR, registry);
-    world.SetPrefs(&prefs);
-    game::AttachGameSession(world);
-    input = world.AddModule(std::make_unique<engine::Input>());
-    world.AddModule(std::make_unique<engine::PhysicsWorld>());
-    audio = world.AddModule(std::make_unique<engine::Audio>(world));
+  SandboxGame() : GameWorld(11) {
     EXPECT_TRUE(audio->LoadTable(std::string(SHOPSTACK_CONTENT_DIR) + "/sounds.json", error)) << error;
     world.SetSceneLoader(content->MakeSceneLoader());
   }
-  engine::Audio* audio = nullptr;
   int Plays(const char* sound) const {
     int n = 0;
     for (const auto& r : audio->silentBackend()->records()) n += r.sound == sound;
@@ -51,9 +38,6 @@ struct SandboxGame {
 
   engine::GameObject* player() const { return world.Find("PlayerRig/Player"); }
   Stack_Controller* stack() const { return player()->GetComponent<Stack_Controller>(); }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrame);
-  }
   // Steers straight at `point` (the camera looks along +z) until within `within` of it.
   bool WalkTo(const glm::vec3& point, float within) {
     for (int f = 0; f < 600; ++f) {

@@ -19,6 +19,7 @@
 #include "game/player/Stack_Controller.h"
 #include "game/production/ItemTruck.h"
 #include "game/production/Machine.h"
+#include "tests/support/GameWorld.h"
 
 namespace {
 
@@ -49,33 +50,11 @@ constexpr const char* kShopScene = R"({"name": "ProductionShop", "objects": [
   {"prefab": "Player", "position": [-6, 0, 0]}
 ]})";
 
-struct ProductionGame {
-  engine::ComponentRegistry registry;
-  std::unique_ptr<engine::ContentLibrary> content;
-  engine::MemoryPreferenceStore prefs;
-  engine::World world{engine::WorldConfig{5}};
-  std::string error;
-
-  ProductionGame() {
-    engine::RegisterEngineComponents(registry);
-    game::RegisterGameComponents(registry);
-    content = std::make_unique<engine::ContentLibrary>(SHOPSTACK_CONTENT_DIR, registry);
-    world.SetPrefs(&prefs);
-    game::AttachGameSession(world);
-    world.AddModule(std::make_unique<engine::Input>());
-    world.AddModule(std::make_unique<engine::PhysicsWorld>());
-  }
-
+struct ProductionGame : testsupport::GameWorld {
+  ProductionGame() : GameWorld(5) {}
   bool Load() {
     prefs.SetInt("Shop1", 1);  // the first rack is unlocked
-    engine::LoadedScene scene;
-    if (!content->LoadSceneFromText(kShopScene, "ProductionShop", scene, error)) return false;
-    world.Adopt(std::move(scene.tree));
-    world.Step(kFrame);
-    return true;
-  }
-  void StepSeconds(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) world.Step(kFrame);
+    return LoadText(kShopScene, "ProductionShop");
   }
 };
 

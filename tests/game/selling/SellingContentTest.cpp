@@ -18,6 +18,7 @@
 #include "game/player/Stack_Controller.h"
 #include "game/selling/Counter.h"
 #include "game/selling/StoreManager.h"
+#include "tests/support/GameWorld.h"
 
 namespace {
 
@@ -43,33 +44,12 @@ constexpr const char* kShopScene = R"({"name": "SellingShop", "objects": [
   {"prefab": "Player", "position": [0, 0, 0]}
 ]})";
 
-struct ShopGame {
-  engine::ComponentRegistry registry;
-  std::unique_ptr<engine::ContentLibrary> content;
-  engine::MemoryPreferenceStore prefs;
-  engine::World world{engine::WorldConfig{5}};
-  std::string error;
-
-  ShopGame() {
-    engine::RegisterEngineComponents(registry);
-    game::RegisterGameComponents(registry);
-    content = std::make_unique<engine::ContentLibrary>(SHOPSTACK_CONTENT_DIR, registry);
-    world.SetPrefs(&prefs);
-    game::AttachGameSession(world);
-    world.AddModule(std::make_unique<engine::Input>());
-    world.AddModule(std::make_unique<engine::PhysicsWorld>());
-  }
-
+// The registry's game: the first rack unlocked, as a new shop's first counter is.
+struct ShopGame : testsupport::GameWorld {
+  ShopGame() : GameWorld(5) {}
   bool Load(const char* text = kShopScene) {
-    prefs.SetInt("Shop1", 1);  // the first rack is unlocked
-    engine::LoadedScene scene;
-    if (!content->LoadSceneFromText(text, "SellingShop", scene, error)) return false;
-    world.Adopt(std::move(scene.tree));
-    world.Step(kFrame);
-    return true;
-  }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrame);
+    prefs.SetInt("Shop1", 1);
+    return LoadText(text, "SellingShop");
   }
 };
 
