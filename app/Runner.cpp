@@ -188,6 +188,7 @@ int Run(const Options& options) {
   // Screenshots are taken at a game time, so they run on the manual clock like headless
   // runs: the same command gives the same picture.
   const bool realClock = !options.headless && options.screenshot.empty();
+  if (options.bot) engine::Log::Warning("--bot: the autoplayer is not built yet; the run goes on without it");
   engine::Log::Info("Running scene " + world.sceneName() + " with seed " + std::to_string(options.seed) +
                     (options.seconds ? " for " + std::to_string(*options.seconds) + " s" : std::string()));
 
