@@ -289,6 +289,9 @@ class TweenManager {
   Tween TransformTween(uint8_t kind, Transform* transform, float duration, const char* what);
 
   // playback (TweenPlayback.cpp)
+  // Pause, a vanished target, the start delay and the start itself, shared by every kind of
+  // record; false when the record does not advance this frame. dt loses the delayed part.
+  bool BeginStep(uint32_t index, float& dt);
   void AdvanceRoot(uint32_t index, float dt);
   void AdvanceCall(uint32_t index, float dt);
   bool StartRecord(uint32_t index);

@@ -152,23 +152,29 @@ bool TweenManager::TargetGone(const Record& r) const {
   return (!r.target.id().IsNull() && !r.target.Get()) || (!r.subject.id().IsNull() && !r.subject.Get());
 }
 
+bool TweenManager::BeginStep(uint32_t index, float& dt) {
+  Record& r = At(index);
+  if (r.paused) return false;
+  if (TargetGone(r)) {
+    KillRecord(index, false);
+    return false;
+  }
+  if (!r.started) {
+    if (r.delayLeft > 0.0f) {
+      r.delayLeft -= dt;
+      if (r.delayLeft > 0.0f) return false;
+      dt = -r.delayLeft;  // the part of the frame after the delay plays
+      r.delayLeft = 0.0f;
+    }
+    if (!StartRecord(index)) return false;
+  }
+  return true;
+}
+
 void TweenManager::AdvanceRoot(uint32_t index, float dt) {
+  if (!BeginStep(index, dt)) return;
   Record* r = &At(index);
   const uint32_t gen = r->generation;
-  if (r->paused) return;
-  if (TargetGone(*r)) {
-    KillRecord(index, false);
-    return;
-  }
-  if (!r->started) {
-    if (r->delayLeft > 0.0f) {
-      r->delayLeft -= dt;
-      if (r->delayLeft > 0.0f) return;
-      dt = -r->delayLeft;  // the part of the frame after the delay plays
-      r->delayLeft = 0.0f;
-    }
-    if (!StartRecord(index)) return;
-  }
   r->elapsed += dt;
   for (;;) {
     const bool lastLoop = r->loops >= 0 && r->completedLoops >= r->loops - 1;
@@ -193,22 +199,9 @@ void TweenManager::AdvanceRoot(uint32_t index, float dt) {
 }
 
 void TweenManager::AdvanceCall(uint32_t index, float dt) {
+  if (!BeginStep(index, dt)) return;
   Record* r = &At(index);
   const uint32_t gen = r->generation;
-  if (r->paused) return;
-  if (TargetGone(*r)) {
-    KillRecord(index, false);
-    return;
-  }
-  if (!r->started) {
-    if (r->delayLeft > 0.0f) {
-      r->delayLeft -= dt;
-      if (r->delayLeft > 0.0f) return;
-      dt = -r->delayLeft;
-      r->delayLeft = 0.0f;
-    }
-    if (!StartRecord(index)) return;
-  }
   r->elapsed += dt;
   while (r->elapsed >= r->duration) {
     const bool lastLoop = r->loops >= 0 && r->completedLoops >= r->loops - 1;
