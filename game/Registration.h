@@ -1,0 +1,13 @@
+#pragma once
+// Each subsystem of the game registers its components (and installs the links other
+// subsystems call it through) in a function of its own, so subsystems can be added without
+// touching one shared list. RegisterGameComponents calls them in this order.
+#include "engine/content/ComponentRegistry.h"
+
+namespace game {
+void RegisterCustomerComponents(engine::ComponentRegistry& registry);   // game/customers
+void RegisterBillingComponents(engine::ComponentRegistry& registry);    // game/selling sale points
+void RegisterInterfaceComponents(engine::ComponentRegistry& registry);  // game/ui
+void RegisterZoneComponents(engine::ComponentRegistry& registry);       // game/zones
+void RegisterTutorialComponents(engine::ComponentRegistry& registry);   // game/tutorial
+}  // namespace game

@@ -1,0 +1,5 @@
+#include "game/Registration.h"
+
+namespace game {
+void RegisterInterfaceComponents(engine::ComponentRegistry& /*registry*/) {}
+}  // namespace game
