@@ -1,5 +1,7 @@
 #include "game/GameModule.h"
 
+#include "game/Registration.h"
+
 #include "engine/content/ComponentRegistry.h"
 #include "engine/ui/Operations.h"
 #include "game/core/CompulsoryActivation.h"
@@ -72,5 +74,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   // interface
   registry.Add<UIManager>();
   engine::ui::Operations::Register<InternetCheck>("OpenWiFiSettingsScreen", &InternetCheck::OpenWiFiSettingsScreen);
+  RegisterCustomerComponents(registry);
+  RegisterBillingComponents(registry);
+  RegisterInterfaceComponents(registry);
+  RegisterZoneComponents(registry);
+  RegisterTutorialComponents(registry);
 }
 }  // namespace game

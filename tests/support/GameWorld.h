@@ -1,13 +1,15 @@
 #pragma once
 // A world set up the way the game runs one, for tests that load the shipped content: the
 // engine's and the game's components registered, the content folder, an in-memory store
-// bound to the game session, and the input and physics modules.
+// bound to the game session, and the input, navigation (no disk cache) and physics modules,
+// in the runner's order.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/input/Input.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/scene/World.h"
@@ -33,6 +35,7 @@ struct GameWorld {
     world.SetPrefs(&prefs);
     game::AttachGameSession(world);
     input = world.AddModule(std::make_unique<engine::Input>());
+    world.AddModule(std::make_unique<engine::Navigation>());
     world.AddModule(std::make_unique<engine::PhysicsWorld>());
   }
 
