@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include "app/ScriptWalker.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -125,6 +127,7 @@ void AddStandardVerbs(ScriptVerbs& verbs) {
                       [](ScriptContext& c, const auto& a) {
                         auto* input = c.world.template GetModule<engine::Input>();
                         if (!input) return;
+                        if (auto* walker = c.world.template GetModule<ScriptWalker>()) walker->Stop();
                         if (a.size() == 1) {
                           input->ClearStick();
                           return;
@@ -134,6 +137,22 @@ void AddStandardVerbs(ScriptVerbs& verbs) {
                         ParseDouble(a[1], v);
                         input->SetStick(static_cast<float>(h), static_cast<float>(v));
                       }});
+  // Walking to a place: the stick is steered there frame by frame (see ScriptWalker).
+  verbs.Add("walk", {2, 2, "walk X Z",
+                     [](const auto& a) {
+                       double x, z;
+                       return ParseDouble(a[0], x) && ParseDouble(a[1], z)
+                                  ? std::string()
+                                  : "walk needs a floor position X Z in metres, got '" + a[0] + " " + a[1] + "'";
+                     },
+                     [](ScriptContext& c, const auto& a) {
+                       double x = 0, z = 0;
+                       ParseDouble(a[0], x);
+                       ParseDouble(a[1], z);
+                       WalkerOf(c.world).WalkTo({static_cast<float>(x), 0.0f, static_cast<float>(z)});
+                     }});
+  verbs.Add("walk-to", {1, 1, "walk-to PATH", nullptr,
+                        [](ScriptContext& c, const auto& a) { WalkerOf(c.world).WalkToObject(a[0]); }});
   verbs.Add("touch", {1, 3, "touch down X Y | touch move X Y | touch up",
                       [](const auto& a) {
                         double x, y;

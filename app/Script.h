@@ -56,7 +56,7 @@ struct ScriptContext {
 };
 
 // The verbs every run has: pause, resume, quit, speed, log, set-int/set-float/set-string,
-// stick, touch, key.
+// stick, touch, key, walk, walk-to.
 void AddStandardVerbs(ScriptVerbs& verbs);
 
 // Reads and checks a whole script; false with "<file>:<line>: <reason>" on the first bad line.

@@ -124,6 +124,8 @@ TEST(Script, BadLinesNameFileLineAndReason) {
       {"1 touch down 3\n", "touch down needs a position X Y"},
       {"1 key Hyper down\n", "unknown key 'Hyper'"},
       {"1 key W pressed\n", "key needs down or up"},
+      {"1 walk 3\n", "usage is 'walk X Z'"},
+      {"1 walk north 3\n", "walk needs a floor position X Z in metres"},
   };
   app::ScriptVerbs verbs;
   app::AddStandardVerbs(verbs);
