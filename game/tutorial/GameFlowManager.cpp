@@ -1,6 +1,32 @@
 #include "game/tutorial/GameFlowManager.h"
 
+#include "engine/input/Joystick.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "game/core/GlobalData.h"
+#include "game/core/InstanceManager.h"
+#include "game/economy/CashParent.h"
+#include "game/player/CameraFollow.h"
+#include "game/production/ProductionLinks.h"
+#include "game/selling/Counter.h"
+#include "game/tutorial/ArrowController.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+constexpr const char* kDelayAtStart = "DelayAtStart";
+constexpr const char* kDelayEnable = "DelayEnable";
+
+// The camera rig is the parent of the main camera; it carries the camera follow.
+engine::Transform* CameraRig(const engine::World* world) {
+  if (!world) return nullptr;
+  engine::Camera* camera = engine::Camera::Main(*world);
+  return camera ? camera->transform()->parent() : nullptr;
+}
+
+}  // namespace
 
 void GameFlowManager::Reflect(engine::Reflector& r) {
   r.Field("CurrentFlowStep", CurrentFlowStep);
@@ -14,28 +40,193 @@ void GameFlowManager::Reflect(engine::Reflector& r) {
 
 void GameFlowManager::Awake() {
   if (!Instance) Instance = this;
+  InstallLinks();
 }
 
-void GameFlowManager::Start() {}
-void GameFlowManager::OnDestroy() {}
-void GameFlowManager::MakeGameFlow() {}
-void GameFlowManager::StartProcessAt(int /*CurrentStep*/) {}
-void GameFlowManager::StopGameFlow() {}
-void GameFlowManager::UpgradeProgressBar(int /*valueUp*/) {}
-void GameFlowManager::SetCameraAndJoystcik(bool /*value*/) {}
-void GameFlowManager::CheckStatusAtStart() {}
-void GameFlowManager::DelayAtStart() {}
-void GameFlowManager::DelayEnable() {}
+void GameFlowManager::InstallLinks() {
+  static constexpr void (*kAdvance)() = [] {
+    if (GameFlowManager* manager = Instance.get()) manager->MakeGameFlow();
+  };
+  ProductionLinks::AdvanceTutorial = kAdvance;
+  Counter::Links.MakeGameFlow = kAdvance;
+  CashPileHooks::MakeGameFlow = kAdvance;
+  // Without a manager the step reads as not started, as the stored number would.
+  CashPileHooks::CurrentFlowStep = [] {
+    GameFlowManager* manager = Instance.get();
+    return manager ? manager->CurrentFlowStep : 0;
+  };
+  CashPileHooks::HideArrow = [] {
+    if (GameFlowManager* manager = Instance.get()) manager->HideArrow();
+  };
+}
+
+void GameFlowManager::Start() {
+  CurrentFlowStep = GlobalData::currentStepNumber;
+  CheckStatusAtStart();
+  CurrentProgressSteps = GlobalData::ProgressFiller;
+  if (CurrentFlowStep > kOffersAfterStep) Invoke(kDelayEnable, kStartDelaySeconds, [this] { DelayEnable(); });
+}
+
+void GameFlowManager::OnDestroy() {
+  if (engine::World* w = world()) {
+    w->tweens().Kill(swingX_);
+    w->tweens().Kill(swingZ_);
+  }
+}
+
+void GameFlowManager::CheckStatusAtStart() {
+  const int reached = GlobalData::currentStepNumber;
+  for (int i = 0; i <= reached; ++i)
+    if (engine::GameObject* object = StepObject(i)) object->SetActive(true);
+  Invoke(kDelayAtStart, kStartDelaySeconds, [this] { DelayAtStart(); });
+}
+
+void GameFlowManager::DelayAtStart() { StartProcessAt(CurrentFlowStep); }
+
+void GameFlowManager::DelayEnable() { EnablePlayerIAP(); }
+
+void GameFlowManager::MakeGameFlow() {
+  if (CurrentFlowStep < StepCount()) ++CurrentFlowStep;
+  GlobalData::currentStepNumber = CurrentFlowStep;
+  SetDialogText({});
+  ShowArrow(false);
+  if (InsideList(CurrentFlowStep)) ScheduleStep(Steps[static_cast<size_t>(CurrentFlowStep)].TimeDelayToStart);
+  if (CurrentFlowStep > kOffersAfterStep) EnablePlayerIAP();
+}
+
+void GameFlowManager::StartProcessAt(int CurrentStep) {
+  if (!InsideList(CurrentStep)) {
+    SetDialogText({});
+    return;
+  }
+  const GameFlow& step = Steps[static_cast<size_t>(CurrentStep)];
+  SetDialogText(step.isMessageShow ? step.Description : std::string());
+  if (engine::World* w = world())
+    if (engine::Camera* camera = engine::Camera::Main(*w)) CacheCameraPosition = camera->transform()->position();
+  if (engine::GameObject* object = step.Object.Get()) object->SetActive(true);
+
+  if (step.isArrow) {
+    if (engine::GameObject* arrow = Arrow.Get()) {
+      if (ArrowController* controller = arrow->GetComponent<ArrowController>())
+        controller->target3D = step.Object ? step.Object->transform() : nullptr;
+      arrow->SetActive(true);
+    }
+  } else {
+    ShowArrow(false);
+  }
+
+  if (step.isCameraFocus) {
+    SetCameraAndJoystcik(false);
+    SwingCamera(step);
+  } else {
+    SetCameraAndJoystcik(true);
+    EnableCameraFollow(true);
+  }
+
+  if (step.isSkip) {
+    ShowJoystickPanel(true);
+    ++CurrentFlowStep;
+    GlobalData::currentStepNumber = CurrentFlowStep;
+    SetDialogText({});
+    ShowArrow(false);
+    if (InsideList(CurrentFlowStep)) ScheduleStep(Steps[static_cast<size_t>(CurrentFlowStep)].TimeDelayToStart);
+  }
+}
+
+void GameFlowManager::StopGameFlow() {
+  GlobalData::currentStepNumber = CurrentFlowStep;
+  SetDialogText({});
+  ShowArrow(false);
+}
+
+void GameFlowManager::UpgradeProgressBar(int valueUp) {
+  CurrentProgressSteps += static_cast<float>(valueUp);
+  if (UIManager* ui = UIManager::Instance.get()) ui->UpdateProgress(CurrentProgressSteps / TotalProgressSteps);
+}
+
+void GameFlowManager::SetCameraAndJoystcik(bool value) {
+  EnableCameraFollow(value);
+  // Zeroed before the panel goes: a hidden stick is no longer the scene's current one.
+  if (engine::World* w = world())
+    if (engine::Joystick* stick = engine::Joystick::Current(*w)) stick->ResetInput();
+  ShowJoystickPanel(value);
+}
 
 engine::GameObject* GameFlowManager::StepObject(int step) const {
   return InsideList(step) ? Steps[static_cast<size_t>(step)].Object.Get() : nullptr;
 }
 
-void GameFlowManager::HideArrow() {}
-void GameFlowManager::SetDialogText(const std::string& /*text*/) {}
-void GameFlowManager::ShowArrow(bool /*show*/) {}
-void GameFlowManager::ShowJoystickPanel(bool /*show*/) {}
-void GameFlowManager::EnableCameraFollow(bool /*enable*/) {}
-void GameFlowManager::EnablePlayerIAP() {}
-void GameFlowManager::ScheduleStep(float /*delaySeconds*/) {}
-void GameFlowManager::SwingCamera(const GameFlow& /*step*/) {}
+void GameFlowManager::HideArrow() { ShowArrow(false); }
+
+void GameFlowManager::SetDialogText(const std::string& text) {
+  if (UIManager* ui = UIManager::Instance.get())
+    if (engine::ui::Text* label = ui->DialogText.Get()) label->text = text;
+}
+
+void GameFlowManager::ShowArrow(bool show) {
+  if (engine::GameObject* arrow = Arrow.Get()) arrow->SetActive(show);
+}
+
+void GameFlowManager::ShowJoystickPanel(bool show) {
+  if (UIManager* ui = UIManager::Instance.get())
+    if (engine::GameObject* panel = ui->JoystickPanel.Get()) panel->SetActive(show);
+}
+
+void GameFlowManager::EnableCameraFollow(bool enable) {
+  if (engine::Transform* rig = CameraRig(world()))
+    if (CameraFollow* follow = rig->gameObject()->GetComponent<CameraFollow>()) follow->SetEnabled(enable);
+}
+
+void GameFlowManager::EnablePlayerIAP() {
+  // The rewarded-offer component belongs to the boosts; it is enabled through the registry
+  // without its type, and a scene without it (or without the registry) is left alone.
+  InstanceManager* registry = InstanceManager::instance.get();
+  if (!registry) return;
+  auto* offers = dynamic_cast<engine::Behaviour*>(engine::ObjectRegistry::Resolve(registry->playerIAP.id()));
+  if (offers) offers->SetEnabled(true);
+}
+
+void GameFlowManager::ScheduleStep(float delaySeconds) {
+  engine::World* w = world();
+  if (!w) return;
+  // Real time: a slowed or paused game still presents the step. The step presented is the
+  // one current when the call fires, so two advances in one delay present the later step twice.
+  engine::Ref<GameFlowManager> self(this);
+  w->tweens().DelayedCall(delaySeconds, [self] {
+    if (GameFlowManager* manager = self.Get()) manager->StartProcessAt(manager->CurrentFlowStep);
+  }, true);
+}
+
+void GameFlowManager::SwingCamera(const GameFlow& step) {
+  engine::World* w = world();
+  engine::Transform* rig = CameraRig(w);
+  engine::GameObject* focus = step.ObjectForFocus.Get();
+  if (!w || !rig || !focus) {
+    // Nothing to swing to: hand the controls straight back rather than leave them off.
+    EnableCameraFollow(true);
+    ShowJoystickPanel(true);
+    return;
+  }
+  engine::TweenManager& tweens = w->tweens();
+  tweens.Kill(swingX_);
+  tweens.Kill(swingZ_);
+  const glm::vec3 from = rig->position();
+  const glm::vec3 to = focus->transform()->position();
+  engine::Ref<engine::Transform> rigRef(rig);
+  swingX_ = tweens.Float(rigRef, from.x, to.x - step.OffsetAtX, kCameraSwingSeconds, [rig](float x) {
+    glm::vec3 p = rig->position();
+    p.x = x;
+    rig->SetPosition(p);
+  });
+  engine::Ref<GameFlowManager> self(this);
+  swingZ_ = tweens.Float(rigRef, from.z, to.z - step.OffsetAtZ, kCameraSwingSeconds, [rig](float z) {
+    glm::vec3 p = rig->position();
+    p.z = z;
+    rig->SetPosition(p);
+  }).OnComplete([self] {
+    if (GameFlowManager* manager = self.Get()) {
+      manager->EnableCameraFollow(true);
+      manager->ShowJoystickPanel(true);
+    }
+  });
+}

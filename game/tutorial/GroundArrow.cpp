@@ -1,0 +1,27 @@
+#include "game/tutorial/GroundArrow.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/tutorial/ArrowController.h"
+#include "game/tutorial/TutorialSteps.h"
+
+void GroundArrow::Reflect(engine::Reflector& r) {
+  r.Field("offset", offset);
+  r.Field("arrow", arrow);
+  r.Field("arrowController", arrowController);
+  r.Field("line", line);
+  r.Field("canDraw", canDraw);
+}
+
+void GroundArrow::Awake() {
+  if (!instance) instance = this;
+  if (engine::World* w = world())
+    if (engine::GameObject* body = w->FindWithTag("Player")) player = body->transform();
+}
+
+void GroundArrow::Update() {
+  const int step = TutorialSteps::StoredStep();
+  if (!TutorialSteps::Inside(step)) return;
+  if (engine::GameObject* object = TutorialSteps::ObjectOf(step)) transform()->LookAt(object->transform()->position());
+  if (engine::Transform* body = player.Get()) transform()->SetPosition(body->localPosition() + offset);
+}
