@@ -1,0 +1,343 @@
+#include "game/customers/CustomerManager.h"
+
+#include <cmath>
+#include <string>
+#include <type_traits>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/scene/World.h"
+#include "game/core/InstanceManager.h"
+#include "game/core/NamedRef.h"
+#include "game/customers/CustomerMovement.h"
+#include "game/selling/SalePoint.h"
+#include "game/selling/StoreManager.h"
+
+namespace {
+constexpr float kStartDelay = 0.1f;          // seconds after start before spawning begins
+constexpr float kSpawnInterval = 2.0f;       // seconds between two spawn cycles
+constexpr float kNoSlotPause = 0.1f;         // extra wait of a cycle that found no slot
+constexpr float kReuseArrivalDelay = 0.5f;   // a reused customer's arrival routine starts after this
+constexpr float kReuseDelayMin = 1.0f;       // DelayReUse waits uniformly in this range, seconds
+constexpr float kReuseDelayMax = 2.1f;
+constexpr float kLineTolerance = 0.01f;      // the head of the bill line counts as at the counter
+
+float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// A sale point's queue holds customers by their component or by their object.
+template <class Queue>
+void PushCustomer(Queue& queue, CustomerMovement& customer) {
+  if constexpr (std::is_same_v<typename Queue::value_type, engine::Ref<CustomerMovement>>)
+    queue.push_back(&customer);
+  else
+    queue.push_back(customer.gameObject());
+}
+}  // namespace
+
+void CustomerManager::Reflect(engine::Reflector& r) {
+  r.Field("Manager", Manager);
+  r.Field("managernumber", managernumber);
+  ReflectNamedRef<"StoreManager">(r, "storeManager", storeManager);
+  r.Field("SpawnPoint", SpawnPoint);
+  r.Field("TemplateAI", TemplateAI);
+  r.Field("AIPositions", AIPositions);
+  r.Field("counterPathTarget", counterPathTarget);
+  r.Field("billCounterQueueXOffset", billCounterQueueXOffset);
+  r.Field("billCounterQueueYOffset", billCounterQueueYOffset);
+  r.Field("billCounterQueueZOffset", billCounterQueueZOffset);
+  r.Field("QueueXOffset", QueueXOffset);
+  r.Field("QueueYOffset", QueueYOffset);
+  r.Field("QueueZOffset", QueueZOffset);
+  r.Field("customerActiveTimeMin", customerActiveTimeMin);
+  r.Field("customerActiveTimeMax", customerActiveTimeMax);
+  r.Field("itemToPurchase1", itemToPurchase1);
+  r.Field("itemToPurchase2", itemToPurchase2);
+  r.Field("counter", counter);
+  r.Field("MaxCounter", MaxCounter);
+  r.Field("MaxCustomerAgainstRack", MaxCustomerAgainstRack);
+  r.Field("defaultMaxValOfCustomerInShop", defaultMaxValOfCustomerInShop);
+  r.Field("MaxItemToShop", MaxItemToShop);
+  r.Field("waitForinstantiate", waitForinstantiate);
+  r.Field("OffsetAtX", OffsetAtX);
+  r.Field("OffsetAtZ", OffsetAtZ);
+  r.Field("TimeToActiveDeliveryBoy", TimeToActiveDeliveryBoy);
+  r.Field("TemplateDeliveryBoy", TemplateDeliveryBoy);
+  r.Field("SpawnPointDeliveryBoy", SpawnPointDeliveryBoy);
+}
+
+void CustomerManager::Start() {
+  if (!Manager) Manager = InstanceManager::instance.get();
+  Invoke("StartScript", kStartDelay, [this] { StartScript(); });
+}
+
+void CustomerManager::OnDisable() {
+  // Hiding the object ends its routines.
+  instantiateRunning = false;
+  instantiateHandle.Reset();
+}
+
+StoreManager* CustomerManager::Store() const { return storeManager.Get(); }
+
+Helper::ItemRack* CustomerManager::RackAt(int rackIndex) const {
+  StoreManager* store = Store();
+  if (!store || rackIndex < 0 || static_cast<size_t>(rackIndex) >= store->itemRacks.size()) return nullptr;
+  return &store->itemRacks[static_cast<size_t>(rackIndex)];
+}
+
+Helper::ItemRack* CustomerManager::AssignedRack(engine::Transform* slot) {
+  if (!slot) return nullptr;
+  if (Helper::ItemRack* rack = RackAt(RandomrackID);
+      rack && RandomSlotID >= 0 && static_cast<size_t>(RandomSlotID) < rack->slotPoints.size() &&
+      rack->slotPoints[static_cast<size_t>(RandomSlotID)].slotTransform.Get() == slot)
+    return rack;
+  StoreManager* store = Store();
+  engine::Log::Error("CustomerManager on " + gameObject()->Path() + ": the slot assignment was not reported here (" +
+                     (store ? store->gameObject()->Path() : std::string("no StoreManager")) +
+                     " must name this object as its customerManager)");
+  if (!store) return nullptr;
+  for (size_t r = 0; r < store->itemRacks.size(); ++r)
+    for (size_t s = 0; s < store->itemRacks[r].slotPoints.size(); ++s)
+      if (store->itemRacks[r].slotPoints[s].slotTransform.Get() == slot) {
+        RandomrackID = static_cast<int>(r);
+        RandomSlotID = static_cast<int>(s);
+        return &store->itemRacks[r];
+      }
+  return nullptr;
+}
+
+int CustomerManager::MaxCustomerToSpawn() {
+  int active = 0;
+  if (StoreManager* store = Store())
+    for (const Helper::ItemRack& rack : store->itemRacks)
+      if (rack.isActive) ++active;
+  backUpCustomersCounter = active * MaxCustomerAgainstRack;
+  MaxCounter = defaultMaxValOfCustomerInShop > 0 ? defaultMaxValOfCustomerInShop * 2 + 4
+                                                 : active * MaxCustomerAgainstRack * 2 + 4;
+  return MaxCounter;
+}
+
+Helper::ItemType CustomerManager::DrawWantedKind() {
+  engine::World* w = world();
+  const bool first = !w || w->random().Range(0, 2) == 0;
+  return first ? itemToPurchase1 : itemToPurchase2;
+}
+
+float CustomerManager::DrawPatience() {
+  engine::World* w = world();
+  return w ? w->random().Range(customerActiveTimeMin, customerActiveTimeMax) : customerActiveTimeMin;
+}
+
+bool CustomerManager::StartInstantiateAI() {
+  if (instantiateRunning || !isActiveAndEnabled()) return false;
+  instantiateRunning = true;
+  instantiateHandle = StartRoutine(InstantiateAI());
+  return true;
+}
+
+namespace {
+// Reports what is wrong with the spawner's templates; empty when every one can be copied.
+std::string TemplateFault(const std::vector<engine::PrefabRef>& templates) {
+  if (templates.empty()) return "TemplateAI lists no customer template";
+  for (size_t i = 0; i < templates.size(); ++i) {
+    const engine::GameObject* t = templates[i].prefab;
+    if (!t) return "TemplateAI[" + std::to_string(i) + "] (\"" + templates[i].name + "\") is not a loaded prefab";
+    if (!t->GetComponent<CustomerMovement>())
+      return "TemplateAI[" + std::to_string(i) + "] (\"" + templates[i].name + "\") has no CustomerMovement";
+  }
+  return {};
+}
+}  // namespace
+
+engine::Routine CustomerManager::InstantiateAI() {
+  instantiateRunning = true;
+  MaxCustomerToSpawn();
+  engine::World* w = world();
+  if (const std::string fault = TemplateFault(TemplateAI); !fault.empty() || !w) {
+    engine::Log::Error("CustomerManager on " + gameObject()->Path() + ": " + (w ? fault : "no world") +
+                       "; no customers are created");
+    instantiateRunning = false;
+    co_return;
+  }
+  while (static_cast<int>(AIList.size()) < MaxCounter) {
+    CustomerMovement* created = nullptr;
+    if (counter < backUpCustomersCounter) {
+      const Helper::ItemType kind = DrawWantedKind();
+      StoreManager* store = Store();
+      engine::Transform* slot = store ? store->FindItemRack(static_cast<int>(kind)) : nullptr;
+      if (!slot) {
+        co_await engine::Seconds{kNoSlotPause};
+      } else if (Helper::ItemRack* rack = AssignedRack(slot)) {
+        const engine::PrefabRef& pick = TemplateAI[static_cast<size_t>(w->random().Range(0, static_cast<int>(TemplateAI.size())))];
+        engine::GameObject* object = w->Instantiate(*pick.prefab, SpawnPoint.Get());
+        created = object->GetComponent<CustomerMovement>();
+        initAI = created;
+        created->purchasing = kind;
+        created->Goal = slot;
+        created->RackID = RandomrackID;
+        created->RackPositionIndex = RandomSlotID;
+        created->storeManager = store;
+        created->customerManager = this;
+        created->CustomerID = counter;
+        created->WalkTo(slot->position());
+        created->activeTimeinShop = DrawPatience();
+        // Seated customers would join the dining sale point's queue (not built yet).
+        EnqueueAtRack(*created, *rack);
+        object->SetActive(true);
+        counter += 1;
+      }
+    } else {
+      waitForinstantiate = 0.5f;
+      const engine::PrefabRef& pick = TemplateAI[static_cast<size_t>(w->random().Range(0, static_cast<int>(TemplateAI.size())))];
+      engine::GameObject* object = w->Instantiate(*pick.prefab, SpawnPoint.Get());
+      created = object->GetComponent<CustomerMovement>();
+      object->SetActive(false);
+      BackupCustomerQueue.push_back(created);
+      initAI = created;
+    }
+    if (created) {
+      AIList.push_back(created);
+      created->gameObject()->SetName("Customer: " + std::to_string(AIList.size()));
+    }
+    co_await engine::Seconds{kSpawnInterval};
+    // A customer whose routine already runs is not given a second one.
+    if (CustomerMovement* last = initAI.Get(); last && last->gameObject()->activeInHierarchy())
+      last->StartRoutineReachedDestination();
+  }
+  instantiateRunning = false;
+}
+
+void CustomerManager::EnqueueAtRack(CustomerMovement& customer, Helper::ItemRack& rack) {
+  if (SalePoint* point = rack.salePointRankItem.Get())
+    PushCustomer(point->CustomerQueue, customer);
+  else
+    engine::Log::Error("CustomerManager on " + gameObject()->Path() + ": rack " + std::to_string(customer.RackID) +
+                       " has no sale point; " + customer.gameObject()->name() + " will not be served");
+}
+
+void CustomerManager::ReuseAI(CustomerMovement* customer) {
+  // Unused assets are released by the content library itself; there is nothing to ask here.
+  if (!customer) {
+    while (!BackupCustomerQueue.empty() && !customer) {
+      customer = BackupCustomerQueue.front().Get();
+      BackupCustomerQueue.pop_front();
+    }
+    if (!customer) return;
+  }
+  const Helper::ItemType kind = DrawWantedKind();
+  StoreManager* store = Store();
+  engine::Transform* slot = store ? store->FindItemRack(static_cast<int>(kind)) : nullptr;
+  Helper::ItemRack* rack = AssignedRack(slot);
+  if (!rack) {
+    DelayReUse(customer);
+    return;
+  }
+  customer->gameObject()->SetActive(true);
+  customer->purchasing = kind;
+  customer->CustomerCurrentStep = Helper::CurrentStep::OnEnter;
+  customer->storeManager = store;
+  customer->customerManager = this;
+  customer->Goal = slot;
+  customer->RackID = RandomrackID;
+  customer->RackPositionIndex = RandomSlotID;
+  customer->WalkTo(slot->position());
+  customer->OnBillCounter = false;
+  customer->activeTimeinShop = DrawPatience();
+  EnqueueAtRack(*customer, *rack);
+  counter += 1;
+  customer->Invoke("RoutineReachedDestination", kReuseArrivalDelay,
+                   [customer] { customer->StartRoutineReachedDestination(); });
+}
+
+void CustomerManager::DelayReUse(CustomerMovement* customer) {
+  if (!isActiveAndEnabled()) return;
+  StartRoutine(DelayReUseRoutine(customer));
+}
+
+engine::Routine CustomerManager::DelayReUseRoutine(engine::Ref<CustomerMovement> customer) {
+  engine::World* w = world();
+  co_await engine::Seconds{w ? w->random().Range(kReuseDelayMin, kReuseDelayMax) : kReuseDelayMin};
+  const bool named = !customer.id().IsNull();
+  CustomerMovement* c = customer.Get();
+  if (named && !c) co_return;  // the named customer is gone
+  ReuseAI(c);
+}
+
+void CustomerManager::EnqueueReUSeCustomer(CustomerMovement* customer) {
+  if (customer) BackupCustomerQueue.push_back(customer);
+}
+
+void CustomerManager::PurchaseAgain(CustomerMovement* customer) {
+  if (!customer) return;
+  customer->multiPurchase = false;
+  const Helper::ItemType second =
+      customer->purchasing == Helper::ItemType::Item ? Helper::ItemType::Item2 : Helper::ItemType::Item;
+  StoreManager* store = Store();
+  engine::Transform* slot = store ? store->FindItemRack(static_cast<int>(second)) : nullptr;
+  Helper::ItemRack* rack = AssignedRack(slot);
+  if (!rack) {
+    CustomerQueueOnCounter.push_back(customer);
+    if (Helper::ItemRack* current = customer->Rack())
+      if (SalePoint* point = current->salePointRankItem.Get()) point->SaleItem();
+    engine::Log::Info("No position available for this customer");
+    return;
+  }
+  customer->gameObject()->SetActive(true);
+  customer->FreeSlot();
+  customer->CustomerCurrentStep = Helper::CurrentStep::OnEnter;
+  customer->Goal = slot;
+  customer->AssignChairtoCustomer();
+  customer->OnBillCounter = false;
+  customer->RackID = RandomrackID;
+  customer->RackPositionIndex = RandomSlotID;
+  customer->storeManager = store;
+  customer->customerManager = this;
+  customer->WalkTo(slot->position());
+  EnqueueAtRack(*customer, *rack);
+  counter += 1;
+}
+
+CustomerMovement* CustomerManager::GetPeekCustomerOnCounter() {
+  return CustomerQueueOnCounter.empty() ? nullptr : CustomerQueueOnCounter.front().Get();
+}
+
+void CustomerManager::CheckPeekCustomerState() {
+  CustomerMovement* first = GetPeekCustomerOnCounter();
+  PeekCustomer = first;
+  if (!first) return;
+  // A seated customer pays where the dining sale point says (not built yet).
+  if (first->isDinningCustomer) return;
+  Helper::ItemRack* rack = first->Rack();
+  SalePoint* point = rack ? rack->salePointRankItem.Get() : nullptr;
+  engine::Transform* place = point ? point->billCounterPosition.Get() : nullptr;
+  if (!place) return;
+  if (FlatDistance(first->transform()->position(), place->position()) < kLineTolerance) return;
+  first->Goal = place;
+  customerAgent = first->GetComponent<engine::NavMeshAgent>();
+  if (engine::NavMeshAgent* a = customerAgent.Get()) a->SetDestination(place->position());
+  first->isReached = false;
+}
+
+void CustomerManager::UpdateCustomerQueBilling() {
+  if (CustomerMovement* paid = GetPeekCustomerOnCounter()) {
+    customerMovt = paid;
+    paid->Goal = SpawnPoint;
+    if (engine::Transform* exit = SpawnPoint.Get()) {
+      if (engine::GameObject* panel = paid->OrderPanel()) panel->SetActive(false);
+      if (engine::GameObject* happy = paid->HappyEmoji.Get()) happy->SetActive(true);
+      if (engine::GameObject* noSeat = paid->NoSeatPanel()) noSeat->SetActive(false);
+      if (engine::GameObject* angry = paid->AngryEmoji.Get()) angry->SetActive(false);
+      paid->WalkTo(exit->position());
+      CustomerQueueOnCounter.pop_front();
+      paid->OnBillCounter = false;
+      paid->CustomerCurrentStep = Helper::CurrentStep::OnExit;
+      DelayReUse(nullptr);
+    }
+  }
+  const glm::vec3 step(billCounterQueueXOffset, billCounterQueueYOffset, billCounterQueueZOffset);
+  for (const engine::Ref<CustomerMovement>& ref : CustomerQueueOnCounter) {
+    CustomerMovement* c = ref.Get();
+    if (!c || !c->gameObject()->activeInHierarchy() || c->CustomerCurrentStep != Helper::CurrentStep::OnEnter) continue;
+    engine::NavMeshAgent* a = c->GetComponent<engine::NavMeshAgent>();
+    c->WalkTo((a ? a->destination() : c->transform()->position()) - step);
+  }
+}
