@@ -46,8 +46,8 @@ class BillCounter final : public engine::Behaviour {
   bool isCashier = false;                        // staffed (player on the spot or hired cashier)
   bool isSaleInProgress = false;
   float TempSaleTimeForItems = 0.0f;             // counting time before the payment
-  engine::Ref<engine::GameObject> Peeker;
-  engine::Ref<engine::GameObject> Poper;
+  engine::Ref<CustomerMovement> Peeker;
+  engine::Ref<CustomerMovement> Poper;
   engine::Ref<CustomerMovement> custMovement;
   bool SaleRoutine = false;  // guard of SaleRoutineHandle
   engine::RoutineHandle SaleRoutineHandle;
@@ -67,7 +67,7 @@ class BillCounter final : public engine::Behaviour {
   // Points the cashier key at this shop; once a cashier is hired the counter is staffed for
   // good, the figure shows and the head of the line is billed.
   void CheckCashier();
-  void StartSaleRoutine(engine::GameObject* customer);
+  void StartSaleRoutine(CustomerMovement* customer);
   void StopSaleRoutine();
 
   // The player stepped onto / off the spot (this counter's zone or a CollisionDetection).
@@ -77,5 +77,13 @@ class BillCounter final : public engine::Behaviour {
   bool CashierShown() const;
 
  private:
-  engine::Routine Sale(engine::Ref<engine::GameObject> customer);
+  // SaleItem and CallSaleItemFromCounter after their own first steps: bills a staffed head
+  // standing at its place; a head still walking is asked again a second later when asked to.
+  void BillHead(bool retryWhileWalking);
+  void SetWork(bool working);  // the cashier's "Work"
+  // The routine's last step, also when it ends early.
+  void EndSale();
+  // The "Collect Cash" hint after a payment, by the tutorial step and the pile's value.
+  void ShowCollectCashHint(int pileValue);
+  engine::Routine Sale(engine::Ref<CustomerMovement> customer);
 };

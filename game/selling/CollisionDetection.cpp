@@ -9,12 +9,22 @@ void CollisionDetection::Reflect(engine::Reflector& r) { r.Field("billCounter", 
 
 void CollisionDetection::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag("Player")) return;
-  if (BillCounter* counter = billCounter.Get()) counter->PlayerEnteredSpot();
+  BillCounter* counter = billCounter.Get();
+  if (!counter) return;
+  // Unlike the counter's own zone this staffs the counter and asks for a billing on every
+  // entry, hired cashier or not; a billing under way is not started twice (SaleRoutine).
+  counter->isCashier = true;
+  counter->SetPointColor(true);
+  counter->SaleItem();
 }
 
 void CollisionDetection::OnTriggerExit(engine::Collider& other) {
   if (other.CompareTag("Player")) {
-    if (BillCounter* counter = billCounter.Get()) counter->PlayerLeftSpot();
+    BillCounter* counter = billCounter.Get();
+    if (counter && !counter->CashierShown()) {
+      counter->isCashier = false;
+      counter->SetPointColor(false);
+    }
     return;
   }
   if (other.CompareTag("Worker") || other.CompareTag("Customer")) AgentActivation();

@@ -1,5 +1,8 @@
 #include "game/selling/SalePoint.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/physics/Collider.h"
@@ -7,13 +10,23 @@
 #include "game/core/GlobalData.h"
 #include "game/core/InstanceManager.h"
 #include "game/core/NamedRef.h"
+#include "game/customers/CustomerManager.h"
+#include "game/customers/CustomerMovement.h"
+#include "game/player/StackManager.h"
 #include "game/selling/Counter.h"
 #include "game/selling/StoreManager.h"
+#include "game/tutorial/GameFlowManager.h"
 
 namespace {
 constexpr float kSaleAfterPlayerEnters = 2.0f;  // seconds
+constexpr float kJoinLineSettle = 0.2f;         // seconds DelayForGoToCounter waits before it ends
+constexpr int kShownBags = 4;                   // bags shown for the last items of an order
 const engine::Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 const engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+void Hide(engine::GameObject* object) {
+  if (object) object->SetActive(false);
+}
 }  // namespace
 
 void SalePoint::Reflect(engine::Reflector& r) {
@@ -28,7 +41,7 @@ void SalePoint::Reflect(engine::Reflector& r) {
 
 void SalePoint::Awake() {
   if (!Instance.get()) Instance = this;
-  if (engine::GameObject* money = MoneyArea.Get()) money->SetActive(false);
+  Hide(MoneyArea.Get());
 }
 
 void SalePoint::Start() { Manager = InstanceManager::instance.get(); }
@@ -58,18 +71,40 @@ void SalePoint::OnTriggerExit(engine::Collider& other) {
   if (!GlobalData::IsCashierAtCustomerCounter.get()) SetPointColor(false);
 }
 
-void SalePoint::SaleItem() {}
-void SalePoint::CallSaleItemFromCounter() {}
-
-engine::GameObject* SalePoint::GetPeekCustomer() {
-  if (CustomerQueue.empty()) {
-    engine::Log::Error("SalePoint on " + gameObject()->Path() + ": GetPeekCustomer on an empty queue");
-    return nullptr;
-  }
-  return CustomerQueue.front().Get();
+CustomerManager* SalePoint::LineOwner(const CustomerMovement& customer) const {
+  if (CustomerManager* owner = customerManager.Get()) return owner;
+  return customer.customerManager.Get();
 }
 
-void SalePoint::StartSaleRoutine(engine::GameObject* customer) {
+CustomerMovement* SalePoint::Head() {
+  // A customer object that was destroyed would hold the queue for ever.
+  while (!CustomerQueue.empty() && !CustomerQueue.front()) CustomerQueue.pop_front();
+  return CustomerQueue.empty() ? nullptr : CustomerQueue.front().Get();
+}
+
+void SalePoint::ServeHead() {
+  CustomerMovement* head = Head();
+  const Counter* storage = ItemStorage.Get();
+  if (!head || !storage || storage->ItemCount() < 1) return;
+  if (head->CustomerCurrentStep != Helper::CurrentStep::OnCounter) return;  // still walking to its slot
+  isSaleInProgress = true;
+  StartSaleRoutine(head);
+}
+
+void SalePoint::SaleItem() { ServeHead(); }
+
+void SalePoint::CallSaleItemFromCounter() {
+  if (isSaleInProgress) return;
+  ServeHead();
+}
+
+CustomerMovement* SalePoint::GetPeekCustomer() {
+  if (CustomerMovement* head = Head()) return head;
+  engine::Log::Error("SalePoint on " + gameObject()->Path() + ": GetPeekCustomer on an empty queue");
+  return nullptr;
+}
+
+void SalePoint::StartSaleRoutine(CustomerMovement* customer) {
   if (SaleRoutine) return;
   SaleRoutine = true;
   SaleRoutineHandle = StartRoutine(Sale(customer));
@@ -80,20 +115,147 @@ void SalePoint::StopSaleRoutine() {
   SaleRoutine = false;
 }
 
-float SalePoint::GetActiveTime() { return 0.0f; }
-void SalePoint::CustomerOutWithAnger() {}
-void SalePoint::UpdateCustomerQue() {}
-void SalePoint::GoToCounter(engine::GameObject* customer) { StartRoutine(DelayForGoToCounter(customer)); }
-void SalePoint::GoToCounter(CustomerMovement* /*customer*/) {}
-void SalePoint::CheckBillCounter(engine::GameObject* /*customer*/) {}
-
-engine::Routine SalePoint::Sale(engine::Ref<engine::GameObject> /*customer*/) {
-  isSaleInProgress = false;
-  StopSaleRoutine();
-  co_return;
+float SalePoint::GetActiveTime() {
+  const CustomerMovement* head = Head();
+  return head ? head->activeTimeinShop : 0.0f;
 }
 
-engine::Routine SalePoint::DelayForGoToCounter(engine::Ref<engine::GameObject> /*customer*/) {
-  SaleItem();
-  co_await engine::Seconds{0.2f};
+engine::Routine SalePoint::Sale(engine::Ref<CustomerMovement> customer) {
+  Counter* storage = ItemStorage.Get();
+  custMovement = customer;
+  while (storage && storage->ItemCount() > 0) {
+    CustomerMovement* c = customer.Get();
+    if (!c || c->TempOrderAmount <= 0) break;
+    if (c->Data.empty()) {
+      engine::Log::Error("SalePoint on " + gameObject()->Path() + ": customer " + c->gameObject()->Path() +
+                         " has no stack (Data) to take goods; serving stops");
+      break;
+    }
+    Helper::StackData& shelf = storage->stackData[0];
+    engine::GameObject* item = shelf.items.back().Get();
+    shelf.items.pop_back();
+    if (item) {
+      engine::Transform* bag = c->Data[0].parent.Get();
+      if (!bag) bag = c->Items.Get();
+      item->transform()->SetParent(bag);
+      c->timerStart = false;  // holding goods, the customer no longer runs out of patience
+      StackManager::Instance()->GenerateStack(item, bag, c->Data, 0, Helper::WorldSpace::Local);
+      item->SetActive(false);
+    }
+    if (c->TempOrderAmount <= kShownBags) {
+      const int bagIndex = c->TempOrderAmount - 1;
+      if (bagIndex < static_cast<int>(c->ShoppingBag.size()))
+        if (engine::GameObject* shown = c->ShoppingBag[static_cast<size_t>(bagIndex)].Get()) shown->SetActive(true);
+    }
+    shelf.distanceY = std::max(0.0f, shelf.distanceY - shelf.offsetY);
+    c->TempOrderAmount -= 1;
+    storage->SetRackPriority();
+    storage->CheckMaxStatus();
+    c->SetOrderText(c->TempOrderAmount);
+    if (GlobalData::SaleItemOnCounterTutorial.get() == 0) {
+      GlobalData::SaleItemOnCounterTutorial = 1;
+      GlobalData::SaleItemOnBillCounterTutorial = 1;
+      if (GameFlowManager* flow = GameFlowManager::Instance.get()) flow->MakeGameFlow();
+    }
+    c->CheckCustomerCarryItems();
+    co_await engine::Seconds{TimeToSalePerItem};
+  }
+  if (CustomerMovement* c = customer.Get(); c && c->TempOrderAmount <= 0) {
+    c->timerStart = false;
+    UpdateCustomerQue();
+  }
+  isSaleInProgress = false;
+  SaleRoutine = false;
+  SaleRoutineHandle.Reset();
+  if (storage && storage->ItemCount() == 0) {
+    const StoreManager* store = storeManager.Get();
+    const Counter* first = store ? store->GetSaleCounter() : nullptr;
+    if (engine::GameObject* guide = first ? first->Guide.Get() : nullptr) guide->SetActive(true);
+  }
+}
+
+void SalePoint::UpdateCustomerQue() {
+  CustomerMovement* c = Head();
+  if (!c) return;
+  // A step in place: arriving at its own position moves the customer on (to the bill line).
+  engine::Transform* self = c->transform();
+  c->Goal = self;
+  Hide(c->OrderPanel());
+  Hide(c->NoSeatPanel());
+  Hide(c->AngryEmoji.Get());
+  c->CurrentState = Helper::AIState::Running;
+  c->WalkTo(self->position());
+  CustomerQueue.pop_front();
+  c->TempOrderAmount = c->OrderAmount;  // what the bill counter counts
+  CustomerManager* owner = LineOwner(*c);
+  if (!owner) {
+    engine::Log::Error("SalePoint on " + gameObject()->Path() + ": no CustomerManager to take " +
+                       c->gameObject()->Path() + " into the bill line");
+    return;
+  }
+  if (c->multiPurchase)
+    owner->PurchaseAgain(c);
+  else
+    owner->CustomerQueueOnCounter.push_back(c);
+}
+
+void SalePoint::GoToCounter(CustomerMovement* customer) {
+  if (customer) StartRoutine(DelayForGoToCounter(customer));
+}
+
+void SalePoint::CheckBillCounter(CustomerMovement* customer) {
+  const CustomerManager* owner = customer ? LineOwner(*customer) : customerManager.Get();
+  if (!owner) return;
+  // The newest place: one spacing per customer ahead in the line.
+  const float k = static_cast<float>(std::max<size_t>(owner->CustomerQueueOnCounter.size(), 1) - 1);
+  if (owner->QueueXOffset) {
+    billCounterPosX = owner->billCounterQueueXOffset * k;
+    billCounterPosZ = 0.0f;
+  } else if (owner->QueueZOffset) {
+    billCounterPosZ = owner->billCounterQueueZOffset * k;
+    billCounterPosX = 0.0f;
+  }
+}
+
+engine::Routine SalePoint::DelayForGoToCounter(engine::Ref<CustomerMovement> customer) {
+  SaleItem();  // the next customer at the rack
+  CustomerMovement* c = customer.Get();
+  if (!c) co_return;
+  c->gameObject()->SetActive(true);
+  Hide(c->OrderPanel());
+  c->CustomerCurrentStep = Helper::CurrentStep::OnEnter;
+  c->Goal = billCounterPosition;
+  CheckBillCounter(c);
+  const engine::Transform* till = billCounterPosition.Get();
+  if (!till) {
+    engine::Log::Error("SalePoint on " + gameObject()->Path() + ": billCounterPosition is not set; " +
+                       c->gameObject()->Path() + " has no place in the bill line");
+  } else {
+    c->CurrentState = Helper::AIState::Running;
+    c->WalkTo(till->position() + glm::vec3(billCounterPosX, 0.0f, billCounterPosZ));
+  }
+  c->OnBillCounter = true;
+  if (CustomerManager* owner = LineOwner(*c)) owner->CheckPeekCustomerState();
+  co_await engine::Seconds{kJoinLineSettle};
+}
+
+void SalePoint::CustomerOutWithAnger() {
+  CustomerMovement* c = Head();
+  if (!c || c->HoldsItem()) return;
+  CustomerManager* owner = LineOwner(*c);
+  engine::Transform* exit = owner ? owner->SpawnPoint.Get() : nullptr;
+  c->Goal = exit;
+  c->timerStart = false;
+  if (engine::GameObject* angry = c->AngryEmoji.Get()) angry->SetActive(true);
+  c->FreeSlot();
+  if (!exit) return;
+  c->CustomerCurrentStep = Helper::CurrentStep::OnExit;
+  Hide(c->OrderPanel());
+  Hide(c->NoSeatPanel());
+  c->TempOrderAmount = 0;
+  c->OrderAmount = 0;
+  c->CurrentState = Helper::AIState::Running;
+  c->WalkTo(exit->position());
+  CustomerQueue.pop_front();
+  owner->DelayReUse(nullptr);
 }

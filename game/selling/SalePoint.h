@@ -47,12 +47,12 @@ class SalePoint final : public engine::Behaviour {
   // ---- run time -----------------------------------------------------------------------------
   engine::Ref<InstanceManager> Manager;  // taken on start
   bool isSaleInProgress = false;
-  // Customers (objects carrying a CustomerMovement) assigned to this rack, in arrival order;
-  // filled by the shop's CustomerManager.
-  std::deque<engine::Ref<engine::GameObject>> CustomerQueue;
-  engine::Ref<engine::GameObject> Peeker;
-  engine::Ref<engine::GameObject> Poper;
-  engine::Ref<engine::GameObject> PeekCustomer;
+  // Customers assigned to this rack, in arrival order; filled by the shop's CustomerManager.
+  // Same element as the manager's lines, so a customer moves between them as it is.
+  std::deque<engine::Ref<CustomerMovement>> CustomerQueue;
+  engine::Ref<CustomerMovement> Peeker;
+  engine::Ref<CustomerMovement> Poper;
+  engine::Ref<CustomerMovement> PeekCustomer;
   engine::Ref<CustomerMovement> custMovement;
   engine::Ref<CustomerMovement> customerMovt;
   engine::Ref<engine::NavMeshAgent> customerAgent;
@@ -73,8 +73,8 @@ class SalePoint final : public engine::Behaviour {
   // The same, unless a sale is already under way.
   void CallSaleItemFromCounter();
   // The head of CustomerQueue; nullptr (and an error line) when the queue is empty.
-  engine::GameObject* GetPeekCustomer();
-  void StartSaleRoutine(engine::GameObject* customer);
+  CustomerMovement* GetPeekCustomer();
+  void StartSaleRoutine(CustomerMovement* customer);
   void StopSaleRoutine();
   // The head's patience left in seconds, 0 with no head.
   float GetActiveTime();
@@ -84,13 +84,18 @@ class SalePoint final : public engine::Behaviour {
   // second rack).
   void UpdateCustomerQue();
   // The customer has stepped in place after being served: it walks to its bill line place.
-  void GoToCounter(engine::GameObject* customer);
   void GoToCounter(CustomerMovement* customer);
   // billCounterPosX / billCounterPosZ for the newest customer of the bill line.
-  void CheckBillCounter(engine::GameObject* customer);
+  void CheckBillCounter(CustomerMovement* customer);
 
  private:
-  engine::Routine Sale(engine::Ref<engine::GameObject> customer);
-  engine::Routine DelayForGoToCounter(engine::Ref<engine::GameObject> customer);
+  // The head of CustomerQueue, after dropping heads whose objects are gone.
+  CustomerMovement* Head();
+  // SaleItem's test and start, shared with CallSaleItemFromCounter.
+  void ServeHead();
+  // customerManager, or the customer's own when the scene left it empty.
+  CustomerManager* LineOwner(const CustomerMovement& customer) const;
+  engine::Routine Sale(engine::Ref<CustomerMovement> customer);
+  engine::Routine DelayForGoToCounter(engine::Ref<CustomerMovement> customer);
   void SetPointColor(bool green);
 };
