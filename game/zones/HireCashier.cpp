@@ -1,9 +1,18 @@
 #include "game/zones/HireCashier.h"
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/WorldText.h"
+#include "game/core/GlobalData.h"
+#include "game/core/GlobalEvents.h"
 #include "game/selling/BillCounter.h"
 #include "game/zones/ZoneLinks.h"
+
+namespace {
+constexpr const char* kShowUpgradeNodeName = "ShowUpgradeNodeArea";
+}
 
 void HireCashier::Reflect(engine::Reflector& r) {
   r.Field("Type", Type);
@@ -16,13 +25,116 @@ void HireCashier::Reflect(engine::Reflector& r) {
   r.Field("UpgradeNodeArea", UpgradeNodeArea);
 }
 
-void HireCashier::Start() {}
-void HireCashier::OnDisable() {}
-void HireCashier::OnTriggerEnter(engine::Collider&) {}
-void HireCashier::OnTriggerExit(engine::Collider&) {}
-void HireCashier::OnApplicationPause(bool) {}
-void HireCashier::OnApplicationQuit() {}
-void HireCashier::CheckAreaStatus() {}
-void HireCashier::ReductCrrency() {}
-void HireCashier::ShowUpgradeNodeArea() {}
-void HireCashier::SaveRemaining() {}
+std::string HireCashier::Where() const { return "HireCashier '" + gameObject()->Path() + "'"; }
+
+void HireCashier::Start() {
+  if (DeductCurrencyAmount < 1) {
+    engine::Log::Error(Where() + ": DeductCurrencyAmount " + std::to_string(DeductCurrencyAmount) +
+                       " pays nothing; read as 1");
+    DeductCurrencyAmount = 1;
+  }
+  if (CashierPrice < 0) {
+    engine::Log::Error(Where() + ": CashierPrice " + std::to_string(CashierPrice) + " is negative; read as 0");
+    CashierPrice = 0;
+  }
+  CheckAreaStatus();
+}
+
+void HireCashier::CheckAreaStatus() {
+  const std::string& name = gameObject()->name();
+  if (GlobalData::GetAreaPref(name)) {
+    IsUnLocked = true;
+    ZoneLinks::SetTrigger(*gameObject(), false);
+    if (engine::GameObject* marker = AreaObject.Get()) marker->SetActive(false);
+    Invoke(kShowUpgradeNodeName, kShowUpgradeNodeSeconds, [this] { ShowUpgradeNodeArea(); });
+    return;
+  }
+  if (GlobalData::GetAreaFirstVisit(name) == 0) {
+    GlobalData::SetAreaPricePref(name, CashierPrice);
+    GlobalData::SetAreaFirstVisit(name, 1);
+  }
+  CashierPrice = GlobalData::GetAreaPricePref(name);
+  ZoneLinks::ShowPrice(PriceText, static_cast<float>(CashierPrice));
+}
+
+void HireCashier::ShowUpgradeNodeArea() {
+  if (engine::GameObject* node = UpgradeNodeArea.Get()) node->SetActive(true);
+}
+
+void HireCashier::OnDisable() { CancelInvoke(kStepName); }
+
+void HireCashier::OnTriggerEnter(engine::Collider& other) {
+  if (!ZoneLinks::IsPlayer(other) || IsUnLocked) return;
+  CancelInvoke(kStepName);
+  InvokeRepeating(kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCrrency(); });
+}
+
+void HireCashier::OnTriggerExit(engine::Collider& other) {
+  if (!ZoneLinks::IsPlayer(other)) return;
+  isCoinsEffectWorking = false;
+  CancelInvoke(kStepName);
+  ZoneLinks::StopCashInvest();
+}
+
+void HireCashier::ReductCrrency() {
+  const int cash = GlobalData::Cash;
+  if (cash < 1) {
+    ZoneLinks::StopCashInvest();
+    ZoneLinks::ShakeCashCounter();
+    return;
+  }
+  // Never more than the balance holds: the balance does not go below 0.
+  const int step = std::min(DeductCurrencyAmount, cash);
+  CashReduct += step;
+  GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, step);
+  ZoneLinks::StepFeedback();
+  ZoneLinks::ShowPrice(PriceText, static_cast<float>(CashierPrice - CashReduct));
+  if (!isCoinsEffectWorking) {
+    isCoinsEffectWorking = true;
+    ZoneLinks::PlaySpendCoins();
+  }
+  if (CashReduct >= CashierPrice) {
+    CancelInvoke(kStepName);
+    Complete();
+  }
+}
+
+void HireCashier::Complete() {
+  if (engine::GameObject* marker = AreaObject.Get()) marker->SetActive(false);
+  if (shopname == Helper::Shop::Shop1) ZoneLinks::StopGameFlow();
+  CancelInvoke(kStepName);
+  ZoneLinks::StopCashInvest();
+  ZoneLinks::PlayUnlockItem();
+  ZoneLinks::SetTrigger(*gameObject(), false);
+  GlobalData::SetAreaPref(gameObject()->name(), 1);
+  CheckAreaStatus();  // bought now: the upgrade zone comes 5 s later
+  ZoneLinks::UpgradeProgressBar(2);
+  const std::string shopName(Helper::NameOf(shopname));
+  switch (Type) {
+    case CashierType::DriveThruCounter:
+      GlobalData::IsCashierAtDriveThruCounter = true;
+      // No drive-thru in the game yet: its sale point has no cashier check to run.
+      if (ZoneAnalytics::Hire_Cashier) ZoneAnalytics::Hire_Cashier("Drive_Thru_Cashier");
+      if (ZoneAnalytics::Complete) ZoneAnalytics::Complete("Quenlio", "Drive_Thru_Cashier");
+      break;
+    case CashierType::CustomerCounter:
+      GlobalData::UseCashierAtCustomerCounterKeyOf(shopname);
+      GlobalData::IsCashierAtCustomerCounter = true;
+      if (BillCounter* counter = billcounter.Get())
+        counter->CheckCashier();
+      else
+        engine::Log::Error(Where() + ": no billcounter; the hired cashier starts at the next launch");
+      if (ZoneAnalytics::Hire_Cashier) ZoneAnalytics::Hire_Cashier("Sale_Point_Cashier_" + shopName);
+      if (ZoneAnalytics::Complete) ZoneAnalytics::Complete("Quenlio", "Sale_Point_Cashier_Shop" + shopName);
+      break;
+  }
+}
+
+void HireCashier::OnApplicationPause(bool) { SaveRemaining(); }
+
+void HireCashier::OnApplicationQuit() { SaveRemaining(); }
+
+void HireCashier::SaveRemaining() {
+  if (!started() || IsUnLocked) return;
+  GlobalData::SetAreaPricePref(gameObject()->name(), CashierPrice - CashReduct);
+}

@@ -1,9 +1,17 @@
 #include "game/zones/MachineUpgrade.h"
 
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/World.h"
 #include "engine/ui/WorldText.h"
+#include "game/core/GlobalData.h"
+#include "game/core/GlobalEvents.h"
 #include "game/production/Machine.h"
 #include "game/zones/ZoneLinks.h"
+
+namespace {
+constexpr const char* kHideEffectsName = "HideUpgradeEffects";
+}
 
 void MachineUpgrade::Reflect(engine::Reflector& r) {
   r.Field("machine", machine);
@@ -11,13 +19,112 @@ void MachineUpgrade::Reflect(engine::Reflector& r) {
   r.Field("BackgroundForFiller", BackgroundForFiller);
 }
 
-void MachineUpgrade::Start() {}
-void MachineUpgrade::OnDisable() {}
-void MachineUpgrade::OnTriggerEnter(engine::Collider&) {}
-void MachineUpgrade::OnTriggerExit(engine::Collider&) {}
-void MachineUpgrade::OnApplicationPause(bool) {}
-void MachineUpgrade::OnApplicationQuit() {}
-void MachineUpgrade::CheckUpgradeStatus() {}
-void MachineUpgrade::ReductCash() {}
-void MachineUpgrade::SaveRemaining() {}
-std::string MachineUpgrade::PriceKey() const { return {}; }
+std::string MachineUpgrade::Where() const { return "MachineUpgrade '" + gameObject()->Path() + "'"; }
+
+std::string MachineUpgrade::PriceKey() const {
+  const Machine* m = machine.Get();
+  return m ? m->gameObject()->name() + std::to_string(level_) : std::string();
+}
+
+void MachineUpgrade::Start() {
+  if (engine::Transform* background = BackgroundForFiller.Get()) parentSizeAtY = background->localScale().y;
+  CheckUpgradeStatus();
+}
+
+void MachineUpgrade::CheckUpgradeStatus() {
+  Machine* m = machine.Get();
+  Helper::MachineData* data = m ? m->Data() : nullptr;
+  if (!data) {
+    engine::Log::Error(Where() + (m ? ": the machine has no MachineData" : ": no machine set"));
+    return;
+  }
+  const std::string& machineName = m->gameObject()->name();
+  level_ = GlobalData::GetMachineUpgrade(machineName);
+  data->ApplyLevel(level_);  // level and capacity in force
+  if (level_ >= data->MaxUpgradeLevel) {
+    isFullUpgraded = true;
+    gameObject()->SetActive(false);
+    return;
+  }
+  if (level_ < 0 || static_cast<size_t>(level_) >= data->MachineUpgrades.size()) {
+    engine::Log::Error(Where() + ": the machine's MachineUpgrades has no entry for level " + std::to_string(level_));
+    return;
+  }
+  const std::string key = PriceKey();
+  if (GlobalData::GetAreaFirstVisit(key) == 0) {
+    GlobalData::SetAreaPricePref(key, data->MachineUpgrades[static_cast<size_t>(level_)].Price);
+    GlobalData::SetAreaFirstVisit(key, 1);
+  }
+  Price = GlobalData::GetAreaPricePref(key);
+  totalPrice = static_cast<float>(Price);
+  AfterCashDeduction = static_cast<float>(Price);
+  ZoneLinks::ShowPrice(PriceText, AfterCashDeduction);
+  if (engine::World* w = world())
+    ZoneLinks::SetFill(*w, BackgroundForFiller, AfterCashDeduction, totalPrice, parentSizeAtY, currentPercentage,
+                       childFillerSizeAtY, fill_);
+}
+
+void MachineUpgrade::OnDisable() { CancelInvoke(kStepName); }
+
+void MachineUpgrade::OnTriggerEnter(engine::Collider& other) {
+  if (!ZoneLinks::IsPlayer(other) || isFullUpgraded) return;
+  CancelInvoke(kStepName);
+  InvokeRepeating(kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCash(); });
+}
+
+void MachineUpgrade::OnTriggerExit(engine::Collider& other) {
+  if (!ZoneLinks::IsPlayer(other)) return;
+  isCoinsEffectWorking = false;
+  CancelInvoke(kStepName);
+}
+
+void MachineUpgrade::ReductCash() {
+  if (GlobalData::Cash <= 0) return;  // quietly: no sound stop, no counter shake
+  CashReduct += 1;
+  GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, 1);
+  ZoneLinks::StepFeedback();
+  AfterCashDeduction = static_cast<float>(Price - CashReduct);
+  ZoneLinks::ShowPrice(PriceText, AfterCashDeduction);
+  ZoneLinks::SetFill(*world(), BackgroundForFiller, AfterCashDeduction, totalPrice, parentSizeAtY, currentPercentage,
+                     childFillerSizeAtY, fill_);
+  if (!isCoinsEffectWorking) {
+    isCoinsEffectWorking = true;
+    ZoneLinks::PlaySpendCoins();
+  }
+  if (CashReduct >= Price) {
+    CancelInvoke(kStepName);
+    Complete();
+  }
+}
+
+void MachineUpgrade::Complete() {
+  CancelInvoke(kStepName);
+  ZoneLinks::PlayUnlockItem();
+  Machine* m = machine.Get();
+  if (!m) return;
+  const std::string machineName = m->gameObject()->name();
+  const int newLevel = GlobalData::GetMachineUpgrade(machineName) + 1;
+  GlobalData::SetMachineUpgrade(machineName, newLevel);
+  if (engine::GameObject* effects = m->UpgradeEffects.Get()) {
+    effects->SetActive(true);
+    engine::Ref<engine::GameObject> shown = effects;
+    Invoke(kHideEffectsName, kEffectSeconds, [shown] {
+      if (engine::GameObject* e = shown.Get()) e->SetActive(false);
+    });
+  }
+  CashReduct = 0;
+  CheckUpgradeStatus();
+  m->StartProduction();  // the new capacity leaves room on the output
+  const std::string levelText = machineName + std::to_string(newLevel);
+  if (ZoneAnalytics::Upgrade_Items) ZoneAnalytics::Upgrade_Items(levelText);
+  if (ZoneAnalytics::Complete) ZoneAnalytics::Complete("Quenlio", "Machine_Upgrade" + levelText);
+}
+
+void MachineUpgrade::OnApplicationPause(bool) { SaveRemaining(); }
+
+void MachineUpgrade::OnApplicationQuit() { SaveRemaining(); }
+
+void MachineUpgrade::SaveRemaining() {
+  if (!started() || isFullUpgraded || !machine) return;
+  GlobalData::SetAreaPricePref(PriceKey(), Price - CashReduct);
+}

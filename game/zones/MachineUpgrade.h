@@ -66,4 +66,5 @@ class MachineUpgrade final : public engine::Behaviour {
   std::string Where() const;
 
   engine::TweenHandle fill_;
+  int level_ = 0;  // the machine's level as last read
 };

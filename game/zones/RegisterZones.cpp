@@ -7,10 +7,10 @@
 
 namespace game {
 void RegisterZoneComponents(engine::ComponentRegistry& registry) {
-  registry.Add<Area>();
-  registry.Add<HireCashier>();
-  registry.Add<UpgradeNode>();
-  registry.Add<MachineUpgrade>();
+  registry.AddKeyed<Area>();         // "Area", "AreaPrice", "AreaFirstVist" + its object's name
+  registry.AddKeyed<HireCashier>();  // the same keys
+  registry.AddKeyed<UpgradeNode>();  // "UpgradeNodes" + its object's name, its prices + name + level
+  registry.Add<MachineUpgrade>();    // keyed by its machine's name, which the machine keys already
   registry.Add<CircularBarFiller>();
 }
 }  // namespace game

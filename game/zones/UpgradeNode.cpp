@@ -1,8 +1,17 @@
 #include "game/zones/UpgradeNode.h"
 
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/World.h"
 #include "engine/ui/WorldText.h"
+#include "game/core/GlobalData.h"
+#include "game/core/GlobalEvents.h"
+#include "game/selling/SalePoint.h"
 #include "game/zones/ZoneLinks.h"
+
+namespace {
+constexpr const char* kHideEffectsName = "HideUpgradeEffects";
+}
 
 void UpgradeNode::Reflect(engine::Reflector& r) {
   r.Field("Node", Node);
@@ -14,13 +23,129 @@ void UpgradeNode::Reflect(engine::Reflector& r) {
   r.Field("BackgroundForFiller", BackgroundForFiller);
 }
 
-void UpgradeNode::Start() {}
-void UpgradeNode::OnDisable() {}
-void UpgradeNode::OnTriggerEnter(engine::Collider&) {}
-void UpgradeNode::OnTriggerExit(engine::Collider&) {}
-void UpgradeNode::OnApplicationPause(bool) {}
-void UpgradeNode::OnApplicationQuit() {}
-void UpgradeNode::CheckUpgradeStatus() {}
-void UpgradeNode::ReductCash() {}
-void UpgradeNode::SaveRemaining() {}
-std::string UpgradeNode::PriceKey() const { return {}; }
+std::string UpgradeNode::Where() const { return "UpgradeNode '" + gameObject()->Path() + "'"; }
+
+std::string UpgradeNode::PriceKey() const { return gameObject()->name() + std::to_string(CurrentUpgrade); }
+
+void UpgradeNode::Start() {
+  if (engine::Transform* background = BackgroundForFiller.Get()) parentSizeAtY = background->localScale().y;
+  CheckUpgradeStatus();
+}
+
+void UpgradeNode::CheckUpgradeStatus() {
+  const int level = GlobalData::GetUpgradeNode(gameObject()->name());
+  CurrentUpgrade = level;
+  if (level >= MaxUpgrade) {
+    isFullUpgraded = true;
+    WriteStationTime(level);
+    gameObject()->SetActive(false);
+    return;
+  }
+  if (level < 0 || static_cast<size_t>(level) >= Prices.size()) {
+    engine::Log::Error(Where() + ": Prices has no entry for level " + std::to_string(level) + " (it holds " +
+                       std::to_string(Prices.size()) + ")");
+    return;
+  }
+  const std::string key = PriceKey();
+  if (GlobalData::GetAreaFirstVisit(key) == 0) {
+    GlobalData::SetAreaPricePref(key, Prices[static_cast<size_t>(level)]);
+    GlobalData::SetAreaFirstVisit(key, 1);
+  }
+  Price = GlobalData::GetAreaPricePref(key);
+  // A level resumed after a restart counts what is left as its whole price.
+  totalPrice = static_cast<float>(Price);
+  AfterCashDeduction = static_cast<float>(Price);
+  ZoneLinks::ShowPrice(PriceText, AfterCashDeduction);
+  if (engine::World* w = world())
+    ZoneLinks::SetFill(*w, BackgroundForFiller, AfterCashDeduction, totalPrice, parentSizeAtY, currentPercentage,
+                       childFillerSizeAtY, fill_);
+  WriteStationTime(level);
+}
+
+bool UpgradeNode::WriteStationTime(int level) {
+  if (level < 0 || static_cast<size_t>(level) >= TimeToPerformTask.size()) {
+    engine::Log::Error(Where() + ": TimeToPerformTask has no entry for level " + std::to_string(level) +
+                       " (it holds " + std::to_string(TimeToPerformTask.size()) + ")");
+    return false;
+  }
+  const float seconds = TimeToPerformTask[static_cast<size_t>(level)];
+  switch (Node) {
+    case NodeType::SaleCounter:
+      if (SalePoint* sale = SalePoint::Instance.get()) sale->TimeToSalePerItem = seconds;
+      engine::Log::Info("Current Upgrade " + std::to_string(level));
+      break;
+    case NodeType::DriveThruCounter:     // no drive-thru in the game yet
+    case NodeType::PackageTableCounter:  // no package table in the game yet
+      break;
+  }
+  return true;
+}
+
+void UpgradeNode::OnDisable() { CancelInvoke(kStepName); }
+
+void UpgradeNode::OnTriggerEnter(engine::Collider& other) {
+  if (!ZoneLinks::IsPlayer(other) || isFullUpgraded) return;
+  CancelInvoke(kStepName);
+  InvokeRepeating(kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCash(); });
+}
+
+void UpgradeNode::OnTriggerExit(engine::Collider& other) {
+  if (!ZoneLinks::IsPlayer(other)) return;
+  isCoinsEffectWorking = false;
+  CancelInvoke(kStepName);
+  ZoneLinks::StopCashInvest();
+}
+
+void UpgradeNode::ReductCash() {
+  if (GlobalData::Cash <= 0) {
+    ZoneLinks::StopCashInvest();
+    ZoneLinks::ShakeCashCounter();
+    return;
+  }
+  CashReduct += 1;
+  GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, 1);
+  ZoneLinks::StepFeedback();
+  AfterCashDeduction = static_cast<float>(Price - CashReduct);
+  ZoneLinks::ShowPrice(PriceText, AfterCashDeduction);
+  ZoneLinks::SetFill(*world(), BackgroundForFiller, AfterCashDeduction, totalPrice, parentSizeAtY, currentPercentage,
+                     childFillerSizeAtY, fill_);
+  if (!isCoinsEffectWorking) {
+    isCoinsEffectWorking = true;
+    ZoneLinks::PlaySpendCoins();
+  }
+  if (CashReduct >= Price) {
+    CancelInvoke(kStepName);
+    Complete();
+  }
+}
+
+void UpgradeNode::Complete() {
+  CancelInvoke(kStepName);
+  if (engine::GameObject* effects = UpgradeEffects.Get()) {
+    effects->SetActive(true);
+    engine::Ref<engine::GameObject> shown = effects;
+    Invoke(kHideEffectsName, kEffectSeconds, [shown] {
+      if (engine::GameObject* e = shown.Get()) e->SetActive(false);
+    });
+  }
+  ZoneLinks::StopCashInvest();
+  ZoneLinks::PlayUnlockItem();
+  const std::string& name = gameObject()->name();
+  GlobalData::SetUpgradeNode(name, GlobalData::GetUpgradeNode(name) + 1);
+  ZoneLinks::UpgradeProgressBar(2);
+  CurrentUpgrade += 1;
+  GlobalData::SetUpgradeNode(name, CurrentUpgrade);
+  if (!WriteStationTime(CurrentUpgrade)) return;
+  CashReduct = 0;
+  CheckUpgradeStatus();
+  if (ZoneAnalytics::Upgrade_Items) ZoneAnalytics::Upgrade_Items(name + std::to_string(CurrentUpgrade));
+}
+
+void UpgradeNode::OnApplicationPause(bool) { SaveRemaining(); }
+
+void UpgradeNode::OnApplicationQuit() { SaveRemaining(); }
+
+void UpgradeNode::SaveRemaining() {
+  if (!started() || isFullUpgraded) return;
+  GlobalData::SetAreaPricePref(PriceKey(), Price - CashReduct);
+}

@@ -7,6 +7,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/WorldText.h"
+#include "game/core/InstanceManager.h"
+#include "game/economy/CoinsManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationExample.h"
+#include "game/tutorial/GameFlowManager.h"
 
 namespace ZoneLinks {
 
@@ -33,17 +38,54 @@ engine::Transform* FillerOf(const engine::Ref<engine::Transform>& background) {
   return bg->children().front();
 }
 
-void SetFill(engine::World&, const engine::Ref<engine::Transform>&, float, float, float, float&, float&,
-             engine::TweenHandle&) {}
+void SetFill(engine::World& world, const engine::Ref<engine::Transform>& background, float remaining,
+             float total, float parentSizeAtY, float& currentPercentage, float& childFillerSizeAtY,
+             engine::TweenHandle& running) {
+  currentPercentage = total > 0.0f ? remaining / total : 0.0f;
+  childFillerSizeAtY = (1.0f - currentPercentage) * parentSizeAtY;
+  engine::Transform* filler = FillerOf(background);
+  if (!filler) return;
+  world.tweens().Kill(running);
+  glm::vec3 scale = filler->localScale();
+  scale.y = childFillerSizeAtY;
+  running = world.tweens().Scale(filler, scale, kFillSeconds);
+}
 
-void StepFeedback() {}
-void StopCashInvest() {}
-void PlayUnlockItem() {}
-void PlaySound(std::string_view) {}
+void StepFeedback() {
+  if (InstanceManager* registry = InstanceManager::instance.get())
+    if (VibrationExample* haptics = registry->vibrationManager.Get()) haptics->VibrateLight();
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlayOnce("CashInvest");
+}
+
+void StopCashInvest() {
+  if (SoundManager* sound = SoundManager::Instance()) sound->Stop("CashInvest");
+}
+
+void PlayUnlockItem() { PlaySound("UnlockItem"); }
+
+void PlaySound(std::string_view name) {
+  if (SoundManager* sound = SoundManager::Instance()) sound->Play(name);
+}
+
 void ShakeCashCounter() {}
-void PlaySpendCoins() {}
-void MakeGameFlow() {}
-void StopGameFlow() {}
-void UpgradeProgressBar(int) {}
+
+void PlaySpendCoins() {
+  CoinsManager* coins = CoinsManager::Instance.get();
+  if (!coins) return;
+  engine::Transform* from = coins->target.Get();
+  coins->AddCoinsTo(from ? from->localPosition() : glm::vec3(0.0f), kSpendCoins);
+}
+
+void MakeGameFlow() {
+  if (GameFlowManager* flow = GameFlowManager::Instance.get()) flow->MakeGameFlow();
+}
+
+void StopGameFlow() {
+  if (GameFlowManager* flow = GameFlowManager::Instance.get()) flow->StopGameFlow();
+}
+
+void UpgradeProgressBar(int valueUp) {
+  if (GameFlowManager* flow = GameFlowManager::Instance.get()) flow->UpgradeProgressBar(valueUp);
+}
 
 }  // namespace ZoneLinks

@@ -42,6 +42,7 @@ inline void Clear() {
 namespace ZoneLinks {
 
 constexpr float kFillSeconds = 0.1f;  // the bar's move to a new remaining amount
+constexpr int kSpendCoins = 10;       // coins of the spend effect, once per visit
 
 // Bodies tagged "Player" are the only ones a zone pays in for.
 bool IsPlayer(engine::Collider& other);
