@@ -105,6 +105,7 @@ struct FlowGame : testsupport::GameWorld {
   engine::Joystick* joystick() const { return joystickPanel()->GetComponent<engine::Joystick>(); }
   engine::GameObject* rig() const { return object("CameraRig"); }
   CameraFollow* follow() const { return rig()->GetComponent<CameraFollow>(); }
+  engine::GameObject* player() const { return object("Player"); }
   PlayerIAP* offers() const { return object("Offers")->GetComponent<PlayerIAP>(); }
   int stored() const { return prefs.GetInt("currentStepNumber"); }
 
