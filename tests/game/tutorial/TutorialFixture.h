@@ -70,8 +70,8 @@ inline std::string FlowScene(const std::vector<StepSpec>& steps, const std::stri
   {"name": "Tutorial", "components": [
     {"type": "GameFlowManager", "Arrow": "Arrow", "TotalProgressSteps": 100, "Steps": [
 )" + list + R"(]}]},
-  {"name": "Arrow", "active": false, "components": [{"type": "ArrowController", "LookAtArrow": "Arrow/Edge"}],
-   "children": [{"name": "Edge"}]},
+  {"name": "Arrow", "active": false, "components": [{"type": "ArrowController", "LookAtArrow": "Edge"}]},
+  {"name": "Edge", "position": [270, 480, 0]},
   {"name": "Focus", "position": [20, 0, 30]},
   {"name": "CameraRig", "position": [0, 4, -6], "components": [
     {"type": "CameraFollow", "target": "Player", "moveSpeed": 0}],
