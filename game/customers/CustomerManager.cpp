@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string>
-#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -23,15 +22,6 @@ constexpr float kReuseDelayMax = 2.1f;
 constexpr float kLineTolerance = 0.01f;      // the head of the bill line counts as at the counter
 
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-// A sale point's queue holds customers by their component or by their object.
-template <class Queue>
-void PushCustomer(Queue& queue, CustomerMovement& customer) {
-  if constexpr (std::is_same_v<typename Queue::value_type, engine::Ref<CustomerMovement>>)
-    queue.push_back(&customer);
-  else
-    queue.push_back(customer.gameObject());
-}
 }  // namespace
 
 void CustomerManager::Reflect(engine::Reflector& r) {
@@ -167,9 +157,15 @@ engine::Routine CustomerManager::InstantiateAI() {
       if (!slot) {
         co_await engine::Seconds{kNoSlotPause};
       } else if (Helper::ItemRack* rack = AssignedRack(slot)) {
-        const engine::PrefabRef& pick = TemplateAI[static_cast<size_t>(w->random().Range(0, static_cast<int>(TemplateAI.size())))];
-        engine::GameObject* object = w->Instantiate(*pick.prefab, SpawnPoint.Get());
-        created = object->GetComponent<CustomerMovement>();
+        created = CreateCustomer();
+        if (!created) {
+          // Nobody takes the slot after all.
+          rack->slotPoints[static_cast<size_t>(RandomSlotID)].isSlotOccupied = false;
+          rack->currentActiveCustomer -= 1;
+          instantiateRunning = false;
+          co_return;
+        }
+        engine::GameObject* object = created->gameObject();
         initAI = created;
         created->purchasing = kind;
         created->Goal = slot;
@@ -187,10 +183,12 @@ engine::Routine CustomerManager::InstantiateAI() {
       }
     } else {
       waitForinstantiate = 0.5f;
-      const engine::PrefabRef& pick = TemplateAI[static_cast<size_t>(w->random().Range(0, static_cast<int>(TemplateAI.size())))];
-      engine::GameObject* object = w->Instantiate(*pick.prefab, SpawnPoint.Get());
-      created = object->GetComponent<CustomerMovement>();
-      object->SetActive(false);
+      created = CreateCustomer();
+      if (!created) {
+        instantiateRunning = false;
+        co_return;
+      }
+      created->gameObject()->SetActive(false);
       BackupCustomerQueue.push_back(created);
       initAI = created;
     }
@@ -206,9 +204,24 @@ engine::Routine CustomerManager::InstantiateAI() {
   instantiateRunning = false;
 }
 
+CustomerMovement* CustomerManager::CreateCustomer() {
+  engine::World* w = world();
+  if (!w || TemplateAI.empty()) return nullptr;
+  const auto pick = static_cast<size_t>(w->random().Range(0, static_cast<int>(TemplateAI.size())));
+  const engine::GameObject* prefab = TemplateAI[pick].prefab;
+  engine::GameObject* object = prefab ? w->Instantiate(*prefab, SpawnPoint.Get()) : nullptr;
+  CustomerMovement* customer = object ? object->GetComponent<CustomerMovement>() : nullptr;
+  if (!customer) {
+    engine::Log::Error("CustomerManager on " + gameObject()->Path() + ": TemplateAI[" + std::to_string(pick) +
+                       "] could not be copied into a customer; spawning stops");
+    if (object) w->Destroy(object);
+  }
+  return customer;
+}
+
 void CustomerManager::EnqueueAtRack(CustomerMovement& customer, Helper::ItemRack& rack) {
   if (SalePoint* point = rack.salePointRankItem.Get())
-    PushCustomer(point->CustomerQueue, customer);
+    point->CustomerQueue.push_back(&customer);
   else
     engine::Log::Error("CustomerManager on " + gameObject()->Path() + ": rack " + std::to_string(customer.RackID) +
                        " has no sale point; " + customer.gameObject()->name() + " will not be served");

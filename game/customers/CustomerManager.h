@@ -121,6 +121,8 @@ class CustomerManager final : public engine::Behaviour {
   float DrawPatience();
 
  private:
+  // A copy of a random template under SpawnPoint; nullptr (with an error line) on failure.
+  CustomerMovement* CreateCustomer();
   engine::Routine DelayReUseRoutine(engine::Ref<CustomerMovement> customer);
   // Puts the customer on the queue of the sale point serving its rack.
   void EnqueueAtRack(CustomerMovement& customer, Helper::ItemRack& rack);

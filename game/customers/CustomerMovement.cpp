@@ -263,6 +263,13 @@ void CustomerMovement::HandleArrival() {
       break;
     }
     case Helper::CurrentStep::OnCounter: {
+      if (OnBillCounter) {
+        // Moved up in the bill line while standing in it (CheckPeekCustomerState): it stays
+        // in line. Taking this for the step in place after serving would free its old slot
+        // a second time (a slot another customer may hold by now) and send it to the back.
+        CurrentState = Helper::AIState::Idle;
+        break;
+      }
       CustomerCurrentStep = Helper::CurrentStep::OnTable;
       if (multiPurchase) break;
       FreeSlot();
