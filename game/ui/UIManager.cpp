@@ -195,18 +195,26 @@ void UIManager::UpdateProgress(float point) {
                               [fillRef](float v) {
                                 if (engine::ui::Image* f = fillRef.Get()) f->SetFillAmount(v);
                               })
-                       .OnComplete([this] {
-                         progressTween_.Reset();
-                         progressHide_ = world()
-                                             ->tweens()
-                                             .DelayedCall(kProgressHideSeconds,
-                                                          [this] {
-                                                            progressHide_.Reset();
-                                                            ActiveProgress(false);
-                                                          },
-                                                          /*realTime=*/true)
-                                             .SetTarget(TargetOf(this));
+                       .OnComplete([self = engine::Ref<UIManager>(this)] {
+                         // The filler can outlive the manager (the tween follows the filler).
+                         if (UIManager* ui = self.Get()) ui->ProgressFilled();
                        });
+}
+
+void UIManager::ProgressFilled() {
+  progressTween_.Reset();
+  engine::World* w = world();
+  if (!w) return;
+  progressHide_ = w->tweens()
+                      .DelayedCall(kProgressHideSeconds,
+                                   [self = engine::Ref<UIManager>(this)] {
+                                     if (UIManager* ui = self.Get()) {
+                                       ui->progressHide_.Reset();
+                                       ui->ActiveProgress(false);
+                                     }
+                                   },
+                                   /*realTime=*/true)
+                      .SetTarget(TargetOf(this));
 }
 
 // ---- tabs, skin, hints -----------------------------------------------------------------------

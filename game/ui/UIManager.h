@@ -213,6 +213,7 @@ class UIManager : public engine::Behaviour {
   engine::TweenHandle progressTween() const { return progressTween_; }
 
  private:
+  void ProgressFilled();  // the fill tween ended: the bar goes 5 real seconds later
   void SwapPanels(engine::GameObject* hide, engine::GameObject* show, float showAfter);
 
   engine::TweenHandle progressTween_;

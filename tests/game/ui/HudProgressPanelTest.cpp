@@ -81,6 +81,18 @@ TEST(HudProgress, EachBackKeyRaisesTheStoredFractionByATenthAndShowsTheBar) {
   }
 }
 
+TEST(HudProgress, AManagerRemovedMidFillLeavesTheBarAsItIs) {
+  HudWorld w;
+  w.prefs.SetFloat("progressFiller", 0.6f);
+  w.Load();
+  w.StepSeconds(0.5);
+  w.world.Destroy(w.ui);  // the component alone: the filler it was animating stays
+  w.StepSeconds(7.0);
+  EXPECT_TRUE(w.Active(kBar));  // nobody is left to hide it
+  EXPECT_FLOAT_EQ(w.Object("HUD/Game/ProgressBar/ProgressBarFiller").GetComponent<engine::ui::Image>()->fillAmount,
+                  0.6f);
+}
+
 TEST(HudPanels, OpeningSwapsTheCanvasForThePanelHalfASecondLaterAndClosingBringsItBackAfterOneAndAHalf) {
   HudWorld w;
   w.Load();
