@@ -78,13 +78,13 @@ glm::quat LookRotation(engine::Transform& t, const glm::vec3& point) {
 void FreezePlayer(engine::World& world) {
   if (GameFlowManager* flow = GameFlowManager::Instance.get())
     if (engine::GameObject* arrow = flow->Arrow.Get()) arrow->SetActive(false);
-  ShowJoystickPanel(false);
+  // Zeroed before anything else goes: a hidden stick is no longer the scene's current one.
   engine::Joystick* stick = nullptr;
   if (InstanceManager* registry = InstanceManager::instance.get())
     if (PlayerMovement* movement = registry->playerMovement.Get()) stick = movement->_joystick.Get();
-  if (!stick)
-    if (engine::Input* input = world.GetModule<engine::Input>()) stick = input->firstJoystick();
+  if (!stick) stick = engine::Joystick::Current(world);
   if (stick) stick->ResetInput();
+  ShowJoystickPanel(false);
   EnableCameraFollow(world, false);
 }
 

@@ -77,6 +77,9 @@ class ZoneWorld {
     return o ? o->GetComponent<T>() : nullptr;
   }
 
+  // Every scene the game asked for, in every launch so far.
+  std::vector<std::string> sceneRequests;
+
   int cash() const { return g_->prefs.GetInt("Cash"); }
   void SetCash(int cash) { g_->prefs.SetInt("Cash", cash); }
 
@@ -122,8 +125,15 @@ class ZoneWorld {
       {"name": "Ledger", "components": [{"type": "_CoinsManager"}]},
       {"name": "Player", "tag": "Player", "position": [0, 0, -30],
        "components": [{"type": "Rigidbody", "isKinematic": true},
-                      {"type": "Collider", "shape": "Circle", "radius": 0.4}]},
+                      {"type": "Collider", "shape": "Circle", "radius": 0.4}, {"type": "Animator"}]},
       )" + objects_ + "]}";
+    // Scene changes are only recorded: the floor stays loaded.
+    g_->world.SetSceneLoader([this](engine::World&, const engine::SceneRequest& request, engine::LoadedScene&,
+                                    std::string& error) {
+      sceneRequests.push_back(request.name);
+      error = "scene changes are recorded, not made";
+      return false;
+    });
     ASSERT_TRUE(g_->LoadText(scene.c_str(), "zone-floor.json")) << g_->error;
   }
   void Keep() {
