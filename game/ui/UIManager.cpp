@@ -241,8 +241,13 @@ void UIManager::CharaterUnSelectButton(int i) {
   GlobalData::Character = i;
   if (i != 0 && i != 1) return;
   const std::string& look = i == 1 ? Character1Texture : Character2Texture;
-  for (const auto& renderer : CharacterMaterial)
-    if (engine::MeshRenderer* m = renderer.Get()) m->material = look;
+  if (look.empty() && !CharacterMaterial.empty())
+    engine::Log::Error("UIManager on " + gameObject()->Path() + ": " +
+                       (i == 1 ? "Character1Texture" : "Character2Texture") +
+                       " names no material; the character keeps its look");
+  else
+    for (const auto& renderer : CharacterMaterial)
+      if (engine::MeshRenderer* m = renderer.Get()) m->material = look;
   Show(Player1SelectButton, i == 0);
   Show(Player2UnSelectButton, i == 0);
   Show(Player1UnSelectButton, i == 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/scene/World.h"
@@ -113,6 +114,15 @@ TEST(UIManagerSkin, TheStoredCharacterIsAppliedAtStartAndOnlyZeroAndOneChangeThe
     EXPECT_EQ(p2Select->activeSelf(), c.p2Select) << c.index;
     EXPECT_EQ(p2UnSelect->activeSelf(), c.p2UnSelect) << c.index;
   }
+
+  // A look left unnamed is a content fault: said once, and the material stays.
+  ui.Character2Texture.clear();
+  engine::LogCapture log;
+  ui.CharaterUnSelectButton(0);
+  EXPECT_EQ(body->material, "SkinA");
+  EXPECT_TRUE(p1Select->activeSelf());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("Character2Texture"), std::string::npos);
 }
 
 TEST(UIManagerHRHint, AfterStepTenTheHintFollowsTheFirstShopsWorkersAndHiringHidesIt) {
