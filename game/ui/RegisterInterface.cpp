@@ -1,6 +1,5 @@
-#include "game/Registration.h"
-
 #include "engine/ui/Operations.h"
+#include "game/Registration.h"
 #include "game/ui/SettingManager.h"
 #include "game/ui/SplashScreen.h"
 #include "game/ui/UIManager.h"
@@ -43,8 +42,7 @@ void RegisterUIManagerOperations() {
   Operations::Register<UIManager>("CheckFreeIAPRewards", &UIManager::CheckFreeIAPRewards);
   Operations::Register<UIManager>("OnClickIAPRewardButton", &UIManager::OnClickIAPRewardButton);
   Operations::Register<UIManager>("OnClickRewardButton", &UIManager::OnClickRewardButton);
-  Operations::Register<UIManager>("ActiveRandomRewardedButtonOnScreen",
-                                  &UIManager::ActiveRandomRewardedButtonOnScreen);
+  Operations::Register<UIManager>("ActiveRandomRewardedButtonOnScreen", &UIManager::ActiveRandomRewardedButtonOnScreen);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@ void SplashScreen::Reflect(engine::Reflector& r) {
   r.Field("mediationmanager", mediationmanager);
 }
 
-void SplashScreen::Start() { Invoke("GoToMainMenu", kSplashSeconds, [this] { GoToMainMenu(); }); }
+void SplashScreen::Start() {
+  Invoke("GoToMainMenu", kSplashSeconds, [this] { GoToMainMenu(); });
+}
 
 void SplashScreen::GoToMainMenu() {
   if (engine::World* w = world()) w->LoadScene(kGameSceneIndex);

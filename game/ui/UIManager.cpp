@@ -206,14 +206,15 @@ void UIManager::ProgressFilled() {
   engine::World* w = world();
   if (!w) return;
   progressHide_ = w->tweens()
-                      .DelayedCall(kProgressHideSeconds,
-                                   [self = engine::Ref<UIManager>(this)] {
-                                     if (UIManager* ui = self.Get()) {
-                                       ui->progressHide_.Reset();
-                                       ui->ActiveProgress(false);
-                                     }
-                                   },
-                                   /*realTime=*/true)
+                      .DelayedCall(
+                          kProgressHideSeconds,
+                          [self = engine::Ref<UIManager>(this)] {
+                            if (UIManager* ui = self.Get()) {
+                              ui->progressHide_.Reset();
+                              ui->ActiveProgress(false);
+                            }
+                          },
+                          /*realTime=*/true)
                       .SetTarget(TargetOf(this));
 }
 
@@ -274,8 +275,10 @@ void UIManager::SwapPanels(engine::GameObject* hide, engine::GameObject* show, f
   if (!w) return;
   if (engine::Animator* logo = LogoPanel.Get()) logo->SetTrigger("Animate");
   engine::Ref<engine::GameObject> hideRef(hide), showRef(show);
-  w->tweens().DelayedCall(kPanelSwapSeconds, [hideRef] { Show(hideRef, false); }, /*realTime=*/true);
-  w->tweens().DelayedCall(showAfter, [showRef] { Show(showRef, true); }, /*realTime=*/true);
+  w->tweens().DelayedCall(
+      kPanelSwapSeconds, [hideRef] { Show(hideRef, false); }, /*realTime=*/true);
+  w->tweens().DelayedCall(
+      showAfter, [showRef] { Show(showRef, true); }, /*realTime=*/true);
 }
 
 void UIManager::OpenPanel(engine::GameObject* panel) { SwapPanels(CanvasUI.Get(), panel, kPanelSwapSeconds); }

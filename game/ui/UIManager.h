@@ -132,7 +132,7 @@ class UIManager : public engine::Behaviour {
   engine::Ref<engine::GameObject> IAPMoneyPanel;
 
   // ---- panels --------------------------------------------------------------------------------
-  engine::Ref<engine::Animator> LogoPanel;  // trigger "Animate" plays the logo over a panel swap
+  engine::Ref<engine::Animator> LogoPanel;   // trigger "Animate" plays the logo over a panel swap
   engine::Ref<engine::GameObject> CanvasUI;  // the main game canvas
 
   // ---- special order -------------------------------------------------------------------------
@@ -164,7 +164,7 @@ class UIManager : public engine::Behaviour {
   void StaffButton();
   void PlayerButton();
   void CharaterUnSelectButton(int i);  // 1: first look, 0: second look; other values only stored
-  void ButtonTutorials();             // the HR hire hint, after tutorial step 10
+  void ButtonTutorials();              // the HR hire hint, after tutorial step 10
   void DelayMusic();
 
   // ---- panels --------------------------------------------------------------------------------

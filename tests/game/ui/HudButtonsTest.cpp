@@ -69,7 +69,8 @@ TEST(HudButtons, EachHandlerCalledByNameRaisesExactlyItsEventOnce) {
   w.Load();
   const std::vector<EventEntry> events = ButtonEvents();
   std::vector<Listener> listeners(events.size());
-  for (size_t i = 0; i < events.size(); ++i) events[i].event->Add(GameEvent<>::Handler::Of<&Listener::Hit>(&listeners[i]));
+  for (size_t i = 0; i < events.size(); ++i)
+    events[i].event->Add(GameEvent<>::Handler::Of<&Listener::Hit>(&listeners[i]));
 
   engine::GameObject* object = w.world.CreateObject("TestButton");
   auto* button = object->AddComponent<engine::ui::Button>();
@@ -86,7 +87,8 @@ TEST(HudButtons, EachHandlerCalledByNameRaisesExactlyItsEventOnce) {
       EXPECT_EQ(listeners[i].hits, std::string_view(events[i].name) == c.event ? 1 : 0)
           << c.handler << " -> " << events[i].name;
   }
-  for (size_t i = 0; i < events.size(); ++i) events[i].event->Remove(GameEvent<>::Handler::Of<&Listener::Hit>(&listeners[i]));
+  for (size_t i = 0; i < events.size(); ++i)
+    events[i].event->Remove(GameEvent<>::Handler::Of<&Listener::Hit>(&listeners[i]));
 }
 
 TEST(HudButtons, EveryScreenOperationIsCallableByNameWithItsArgument) {

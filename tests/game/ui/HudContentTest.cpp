@@ -61,8 +61,8 @@ TEST(HudContent, TheTopBarFitsAPortraitScreenAndLeavesTheMiddleFree) {
   w.game.input->SetScreenSize(540, 960);
   w.Load();
   engine::ui::UpdateLayout(w.world);
-  const char* top[] = {"HUD/Game/CashPanel", "HUD/Game/DiamondPanel", "HUD/Game/CoinsPanel",
-                       "HUD/Game/SettingsButton", "HUD/Game/ProgressBar"};
+  const char* top[] = {"HUD/Game/CashPanel", "HUD/Game/DiamondPanel", "HUD/Game/CoinsPanel", "HUD/Game/SettingsButton",
+                       "HUD/Game/ProgressBar"};
   std::vector<engine::ui::ScreenRect> rects;
   for (const char* path : top) {
     const auto* rect = w.Object(path).GetComponent<engine::ui::RectTransform>();

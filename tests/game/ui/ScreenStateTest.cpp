@@ -67,7 +67,8 @@ TEST(UIManagerTabs, StaffAtStartThenEachTabShowsItsSelectedButtonAndPanelOnly) {
   s.Wake();
   for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->activeSelf(), slots[i].staffShown) << slots[i].name;
   ui.PlayerButton();
-  for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->activeSelf(), !slots[i].staffShown) << slots[i].name;
+  for (size_t i = 0; i < objects.size(); ++i)
+    EXPECT_EQ(objects[i]->activeSelf(), !slots[i].staffShown) << slots[i].name;
   ui.StaffButton();
   for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->activeSelf(), slots[i].staffShown) << slots[i].name;
 }
@@ -96,11 +97,9 @@ TEST(UIManagerSkin, TheStoredCharacterIsAppliedAtStartAndOnlyZeroAndOneChangeThe
     bool p1Select, p1UnSelect, p2Select, p2UnSelect;
   };
   const Case cases[] = {
-      {-1, "SkinA", false, true, true, false},  // stored 1 at start
-      {0, "SkinB", true, false, false, true},
-      {7, "SkinB", true, false, false, true},   // stored, look unchanged
-      {1, "SkinA", false, true, true, false},
-      {-3, "SkinA", false, true, true, false},
+      {-1, "SkinA", false, true, true, false},                                          // stored 1 at start
+      {0, "SkinB", true, false, false, true},  {7, "SkinB", true, false, false, true},  // stored, look unchanged
+      {1, "SkinA", false, true, true, false},  {-3, "SkinA", false, true, true, false},
   };
   s.Wake();
   for (const Case& c : cases) {

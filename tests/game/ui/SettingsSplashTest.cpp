@@ -142,20 +142,20 @@ TEST(Settings, VibrationOnPlaysTheSuccessFeedbackAndClicksSoundOnlyWhileSoundIsO
 TEST(Splash, TheShippedSplashLoadsBuildIndexOneOnceTwoAndAHalfSecondsAfterItStarts) {
   testsupport::GameWorld game(3);
   std::vector<int> requests;
-  game.world.SetSceneLoader([&](engine::World&, const engine::SceneRequest& request, engine::LoadedScene& out,
-                                std::string& error) {
-    requests.push_back(request.buildIndex);
-    bool ok = false;
-    if (request.buildIndex == 0)
-      ok = game.content->LoadScene({std::string(SHOPSTACK_CONTENT_DIR) + "/scenes/Splash.json", -1}, out, error);
-    else if (request.buildIndex == 1)
-      ok = game.content->LoadSceneFromText(R"({"name": "Game", "objects": [{"name": "Shop1"}]})", "game.json",
-                                           out, error);
-    else
-      error = "no scene at that index";
-    out.buildIndex = request.buildIndex;
-    return ok;
-  });
+  game.world.SetSceneLoader(
+      [&](engine::World&, const engine::SceneRequest& request, engine::LoadedScene& out, std::string& error) {
+        requests.push_back(request.buildIndex);
+        bool ok = false;
+        if (request.buildIndex == 0)
+          ok = game.content->LoadScene({std::string(SHOPSTACK_CONTENT_DIR) + "/scenes/Splash.json", -1}, out, error);
+        else if (request.buildIndex == 1)
+          ok = game.content->LoadSceneFromText(R"({"name": "Game", "objects": [{"name": "Shop1"}]})", "game.json", out,
+                                               error);
+        else
+          error = "no scene at that index";
+        out.buildIndex = request.buildIndex;
+        return ok;
+      });
   std::string error;
   ASSERT_TRUE(game.world.LoadSceneNow({"", 0}, error)) << error;
   requests.clear();
