@@ -1,6 +1,7 @@
 #include "game/customers/ItemImageLookAt.h"
 
 #include "engine/graphics/SpriteRenderer.h"
+#include "engine/graphics/Sprites.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "game/core/DataHandler.h"
@@ -34,7 +35,10 @@ void ItemImageLookAt::LookAtCameraUpdation() {
   engine::SpriteRenderer* icon = IconSprite.Get();
   DataHandler* catalogue = DataHandler::Instance.get();
   if (!customer || !icon || !catalogue) return;
+  // The catalogue names a built-in shape; a name that is none keeps the icon as it is
+  // (asking every frame would repeat the renderer's complaint every frame).
+  engine::SpriteShape shape;
   if (const std::string* sprite = catalogue->ReturnItemSprite(customer->purchasing);
-      sprite && !sprite->empty() && icon->sprite != *sprite)
+      sprite && !sprite->empty() && icon->sprite != *sprite && engine::FindSpriteShape(*sprite, shape))
     icon->SetSprite(*sprite);
 }

@@ -85,7 +85,8 @@ inline std::string ShopScene(const ShopSpec& spec) {
       {"type": "InstanceManager", "compulsoryactivation": "Managers", "datamanager": "Catalogue"}
     ]},
     {"name": "Catalogue", "components": [{"type": "DataHandler", "Items": [
-      {"Type": "Item", "TypePrefsb": "Item"}, {"Type": "Item2", "TypePrefsb": "Item2"}]}]},
+      {"Type": "Item", "TypePrefsb": "Item", "ItemSprite": "RoundedSquare", "itemBagMaterial": "Wood"},
+      {"Type": "Item2", "TypePrefsb": "Item2", "ItemSprite": "Circle", "itemBagMaterial": "Gold"}]}]},
     {"name": "Floor", "components": [{"type": "NavMeshSurface", "size": [40, 40]}]},
     {"name": "Shop1", "components": [
       {"type": "StoreManager", "shopnumber": "Shop1", "customerManager": "Shop1/Customers", "itemRacks": [)") +

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/SpriteRenderer.h"
 #include "game/core/CompulsoryActivation.h"
+#include "game/customers/ItemImageLookAt.h"
 #include "tests/game/customers/CustomerFixture.h"
 
 namespace customers_test {
@@ -125,6 +128,13 @@ TEST(SpawnerTest, CustomersSentInWalkToAFreeSlotOfTheKindTheyWantAndOrder) {
     EXPECT_EQ(c->customerManager.Get(), shop.spawner);
     EXPECT_TRUE(c->BubbleRoot()->activeSelf());
     EXPECT_EQ(c->OrderText->text, std::to_string(c->initialOrderAmount));
+    // The bubble shows the wanted kind's icon and the bags take its material.
+    const bool item = c->purchasing == Helper::ItemType::Item;
+    auto* look = c->BubbleRoot()->GetComponent<ItemImageLookAt>();
+    EXPECT_EQ(look->IconSprite->sprite, item ? "RoundedSquare" : "Circle");
+    for (const auto& bag : c->ShoppingBag)
+      EXPECT_EQ(bag->transform()->GetChild(0)->GetChild(0)->gameObject()->GetComponent<engine::MeshRenderer>()->material,
+                item ? "Wood" : "Gold");
     const auto& queue = shop.PointOf(c->RackID)->CustomerQueue;
     EXPECT_NE(std::find(queue.begin(), queue.end(), engine::Ref<CustomerMovement>(c)), queue.end());
     EXPECT_GE(c->activeTimeinShop, 0.0f);
