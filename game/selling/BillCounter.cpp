@@ -208,4 +208,8 @@ engine::Routine BillCounter::Sale(engine::Ref<CustomerMovement> customer) {
     if (CustomerManager* line = customerManager.Get()) line->UpdateCustomerQueBilling();
   }
   EndSale();
+  // A staffed till goes on with the next in line. Requests that came while this billing ran
+  // found it busy and were dropped, so without this the next customer, already standing at
+  // the till, would wait for someone else to walk into the zone.
+  BillHead(true);
 }

@@ -96,6 +96,21 @@ TEST(BillCounterTest, APlayerWhoLeavesMidwayFinishesThatBillingAndTheNextCustome
   EXPECT_TRUE(s.spawner->CustomerQueueOnCounter.empty());
 }
 
+TEST(BillCounterTest, AStaffedTillBillsTheWholeLineOneCustomerAfterAnother) {
+  Shop s;
+  ASSERT_TRUE(s.ok());
+  auto customers = s.Customers(3);
+  for (CustomerMovement* c : customers) s.InLine(*c, 1);
+  s.PlayerToPath(kSpot);
+  // Nobody else walks into the zone: the till goes on by itself, 1.5 s a customer.
+  s.StepSeconds(1.6);
+  EXPECT_EQ(s.spawner->CustomerQueueOnCounter.size(), 2u);
+  s.StepSeconds(3.0);
+  EXPECT_TRUE(s.spawner->CustomerQueueOnCounter.empty());
+  EXPECT_EQ(s.pile->totalCash, 3 * CashGenerator::kPaymentValue);
+  EXPECT_EQ(s.Plays("CashierSound"), 3u);
+}
+
 TEST(BillCounterTest, AHeadStillWalkingToItsPlaceIsAskedAgainEverySecondWhileStaffed) {
   Shop s;
   ASSERT_TRUE(s.ok());

@@ -4,7 +4,7 @@
 // "Shop1/SalePoint0" in front of it), the bill counter "Shop1/BillCounter" with its player
 // spot and cash pile, the customer spawner "Shop1/Customers" (hidden: customers are placed by
 // the tests, so nobody walks in by itself), the tutorial flow, the game screen and the player,
-// parked away from every zone.
+// parked away from every zone, and the cash ledger.
 //
 // Customers are copies of the shipped Customer prefab. They are created parked at the exit
 // and left to settle for 3 s, so that their own order (drawn 2.5 s after they appear) is in
@@ -55,6 +55,7 @@ inline const char* kSounds = R"({"sampleRate": 8000, "sounds": [
 inline const char* kShopScene = R"({"name": "BillingShop", "objects": [
   {"name": "Floor", "components": [{"type": "NavMeshSurface", "size": [30, 30]}]},
   {"name": "Audio", "components": [{"type": "SoundManager"}]},
+  {"name": "CoinsLedger", "components": [{"type": "_CoinsManager"}]},
   {"name": "Managers", "components": [
     {"type": "CompulsoryActivation", "storeManager": ["Shop1"], "customerManager": [@SPAWNER@]},
     {"type": "InstanceManager", "compulsoryactivation": "Managers", "uIManager": "HUD", "gameflowmanager": "Flow"}
