@@ -1,0 +1,181 @@
+// Levelled zones: a station's upgrade node and a machine's upgrade zone. Each level costs its
+// own price, paid 1 a frame; a paid level raises what the station or machine does, the next
+// level's price is asked on the next visit, the zone hides after the last level, and what is
+// left of a level survives a restart (a node's on pause and quit, a machine's on pause too).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/ui/WorldText.h"
+#include "game/production/Machine.h"
+#include "game/selling/SalePoint.h"
+#include "game/zones/MachineUpgrade.h"
+#include "game/zones/UpgradeNode.h"
+#include "tests/game/zones/ZonesFixture.h"
+
+namespace zones_test {
+namespace {
+
+const float kTimes[] = {1.5f, 1.2f, 0.9f, 0.6f};
+
+std::string NodeFloor() {
+  return Zone("Node", 0.0f, "UpgradeNode",
+              R"("Node": "SaleCounter", "Prices": [1000, 2000, 3000], "TimeToPerformTask": [1.5, 1.2, 0.9, 0.6],
+                 "MaxUpgrade": 3, "UpgradeEffects": "Effects", )" +
+                  Parts("Node", false)) +
+         R"(,
+    {"name": "Effects", "active": false},
+    {"name": "Sale", "position": [0, 0, 20], "components": [{"type": "SalePoint"}]})";
+}
+
+TEST(UpgradeNode, EachLevelCostsItsPriceAndShortensTheStationsTimeUntilTheLast) {
+  ZoneWorld w(NodeFloor(), 10000);
+  auto* node = w.Get<UpgradeNode>("Node");
+  auto* sale = w.Get<SalePoint>("Sale");
+  ASSERT_NE(sale, nullptr);
+  EXPECT_FLOAT_EQ(sale->TimeToSalePerItem, kTimes[0]);
+  EXPECT_TRUE(w.log().Contains("Current Upgrade 0"));
+
+  const int prices[] = {1000, 2000, 3000};
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(w.Get<engine::ui::WorldText>("Node/Label")->text, std::to_string(prices[level]));
+    const int before = w.cash();
+    w.Enter("Node");
+    const std::vector<int> steps = w.PayUntilIdle();
+    EXPECT_TRUE(std::all_of(steps.begin(), steps.end(), [](int s) { return s == 1; })) << "1 a frame";
+    EXPECT_EQ(before - w.cash(), prices[level]) << "exactly the level's price";
+    EXPECT_EQ(w.prefs().GetInt("UpgradeNodesNode"), level + 1);
+    EXPECT_EQ(node->CurrentUpgrade, level + 1);
+    EXPECT_FLOAT_EQ(sale->TimeToSalePerItem, kTimes[level + 1]);
+    EXPECT_TRUE(w.log().Contains("Current Upgrade " + std::to_string(level + 1)));
+    EXPECT_TRUE(w.Find("Effects")->activeSelf());
+    w.StepSeconds(2.0);
+    EXPECT_FALSE(w.Find("Effects")->activeSelf()) << "the effect shows for 2 s";
+    w.Leave();
+  }
+  EXPECT_TRUE(node->isFullUpgraded);
+  EXPECT_FALSE(w.Find("Node")->activeSelf()) << "hidden after the last level";
+  EXPECT_EQ(w.cash(), 10000 - 6000);
+
+  w.Restart();
+  EXPECT_FALSE(w.Find("Node")->activeSelf());
+  EXPECT_FLOAT_EQ(w.Get<SalePoint>("Sale")->TimeToSalePerItem, kTimes[3]) << "the last level's time on every launch";
+}
+
+TEST(UpgradeNode, ARestartInTheMiddleOfALevelAsksForWhatWasLeft) {
+  ZoneWorld w(NodeFloor(), 10000);
+  w.Enter("Node");
+  w.PayUntilIdle();  // level 0 paid
+  w.Leave();
+  w.Enter("Node");
+  w.Step(500);
+  w.Leave();
+  const int paidIntoSecond = 10000 - 1000 - w.cash();
+  ASSERT_GT(paidIntoSecond, 0);
+  ASSERT_LT(paidIntoSecond, 2000);
+
+  w.Restart();
+  auto* node = w.Get<UpgradeNode>("Node");
+  EXPECT_EQ(node->CurrentUpgrade, 1);
+  EXPECT_EQ(node->Price, 2000 - paidIntoSecond);
+  EXPECT_EQ(w.Get<engine::ui::WorldText>("Node/Label")->text, std::to_string(2000 - paidIntoSecond));
+  EXPECT_FLOAT_EQ(w.Get<SalePoint>("Sale")->TimeToSalePerItem, kTimes[1]);
+  w.StepSeconds(0.2);
+  EXPECT_FLOAT_EQ(w.Find("Node/Bar/Filler")->transform()->localScale().y, 0.0f)
+      << "what is left counts as the level's whole price";
+
+  const int before = w.cash();
+  w.Enter("Node");
+  w.PayUntilIdle();
+  EXPECT_EQ(before - w.cash(), 2000 - paidIntoSecond);
+  EXPECT_EQ(w.prefs().GetInt("UpgradeNodesNode"), 2);
+  EXPECT_EQ(w.Get<engine::ui::WorldText>("Node/Label")->text, "3000");
+}
+
+TEST(UpgradeNode, AnEmptyBalanceIsRefused) {
+  ZoneWorld w(NodeFloor(), 0);
+  w.Enter("Node");
+  w.Step(30);
+  EXPECT_EQ(w.cash(), 0);
+  EXPECT_EQ(w.Get<engine::ui::WorldText>("Node/Label")->text, "1000");
+  EXPECT_TRUE(w.Get<UpgradeNode>("Node")->IsInvoking(UpgradeNode::kStepName)) << "it keeps asking while the player stays";
+}
+
+// A machine with the game's machine table; its zone lies in front of it.
+std::string MachineFloor() {
+  return Zone("MachineZone", 0.0f, "MachineUpgrade", R"("machine": "Oven", )" + Parts("MachineZone", false)) + R"(,
+    {"name": "Oven", "position": [0, 0, 20],
+     "components": [{"type": "Machine", "MachineData": "MachineObjectData", "UpgradeEffects": "Oven/Effects"}],
+     "children": [{"name": "Effects", "active": false}]})";
+}
+
+TEST(MachineUpgrade, EachLevelRaisesTheMachinesCapacityAndRestartsItsProduction) {
+  ZoneWorld w(MachineFloor(), 100000);
+  auto* oven = w.Get<Machine>("Oven");
+  const Helper::MachineData table = oven->MachineData.config()->Data;  // a copy: outlives the launch
+  ASSERT_GE(table.MaxUpgradeLevel, 1);
+  EXPECT_EQ(oven->Data()->MaxItemProduced, table.MachineUpgrades[0].UpgradeValue);
+
+  for (int level = 0; level < table.MaxUpgradeLevel; ++level) {
+    SCOPED_TRACE(level);
+    const int price = table.MachineUpgrades[static_cast<size_t>(level)].Price;
+    EXPECT_EQ(w.Get<engine::ui::WorldText>("MachineZone/Label")->text, std::to_string(price));
+    oven->StopProduction();
+    const int before = w.cash();
+    w.Enter("MachineZone");
+    w.PayUntilIdle();
+    EXPECT_EQ(before - w.cash(), price);
+    EXPECT_EQ(w.prefs().GetInt("currentMachineUpgradeLevelOven"), level + 1);
+    EXPECT_EQ(oven->Data()->CurrentUpgradeLevel, level + 1);
+    EXPECT_EQ(oven->Data()->MaxItemProduced, table.MachineUpgrades[static_cast<size_t>(level) + 1].UpgradeValue);
+    EXPECT_TRUE(oven->isProductionRunning) << "the machine produces again";
+    EXPECT_TRUE(w.Find("Oven/Effects")->activeSelf());
+    w.StepSeconds(2.0);
+    EXPECT_FALSE(w.Find("Oven/Effects")->activeSelf());
+    w.Leave();
+  }
+  EXPECT_FALSE(w.Find("MachineZone")->activeSelf()) << "hidden after the last level";
+
+  w.Restart();
+  EXPECT_FALSE(w.Find("MachineZone")->activeSelf());
+  EXPECT_EQ(w.Get<Machine>("Oven")->Data()->MaxItemProduced,
+            table.MachineUpgrades[static_cast<size_t>(table.MaxUpgradeLevel)].UpgradeValue);
+}
+
+TEST(MachineUpgrade, WhatIsLeftIsSavedOnPauseAndAskedForOnTheNextLaunch) {
+  ZoneWorld w(MachineFloor(), 100000);
+  const int price = w.Get<Machine>("Oven")->MachineData.config()->Data.MachineUpgrades[0].Price;
+  ASSERT_GT(price, 100);
+  w.Enter("MachineZone");
+  w.Step(60);
+  const int paid = 100000 - w.cash();
+  ASSERT_GT(paid, 0);
+  w.world().SetApplicationPaused(true);
+  EXPECT_EQ(w.prefs().GetInt("AreaPriceOven0"), price - paid) << "saved on pause, not only on quit";
+  w.world().SetApplicationPaused(false);
+  w.Leave();
+
+  w.Restart();
+  auto* zone = w.Get<MachineUpgrade>("MachineZone");
+  EXPECT_EQ(zone->Price, price - paid);
+  EXPECT_EQ(w.Get<engine::ui::WorldText>("MachineZone/Label")->text, std::to_string(price - paid));
+  const int before = w.cash();
+  w.Enter("MachineZone");
+  w.PayUntilIdle();
+  EXPECT_EQ(before - w.cash(), price - paid);
+  EXPECT_EQ(w.prefs().GetInt("currentMachineUpgradeLevelOven"), 1);
+}
+
+TEST(MachineUpgrade, AnEmptyBalancePaysNothing) {
+  ZoneWorld w(MachineFloor(), 0);
+  const std::string label = w.Get<engine::ui::WorldText>("MachineZone/Label")->text;
+  w.Enter("MachineZone");
+  w.Step(30);
+  EXPECT_EQ(w.cash(), 0);
+  EXPECT_EQ(w.Get<MachineUpgrade>("MachineZone")->CashReduct, 0);
+  EXPECT_EQ(w.Get<engine::ui::WorldText>("MachineZone/Label")->text, label);
+}
+
+}  // namespace
+}  // namespace zones_test
