@@ -2,6 +2,7 @@
 // payments onto its pile, the player's spot, the hired cashier and the collect-cash hint.
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "tests/game/billing/BillingFixture.h"
 
 namespace {
@@ -193,6 +194,35 @@ TEST(BillCounterTest, TheCashierCheckReadsTheCountersOwnShopAndTakesUpWorkWhenAs
   EXPECT_TRUE(s.bill->isSaleInProgress);
   s.StepSeconds(1.6);
   EXPECT_EQ(s.pile->totalCash, CashGenerator::kPaymentValue);
+}
+
+// The counter's own zone (around the line's first places) staffs it only when the counter
+// itself is tagged as the player's spot; a hired cashier makes the player's entry a no-op.
+TEST(BillCounterTest, TheCountersOwnZoneIsThePlayersSpotOnlyWhenTaggedSo) {
+  struct Case {
+    const char* tag;
+    bool hired;
+    bool staffedByEntry;
+  };
+  const Case cases[] = {{"Untagged", false, false}, {"PLayerSalePoint", false, true}, {"PLayerSalePoint", true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.tag) + (k.hired ? ", cashier hired" : ""));
+    ShopSetup setup;
+    setup.billTag = k.tag;
+    Shop s(setup);
+    ASSERT_TRUE(s.ok());
+    auto customers = s.Customers(1);
+    if (k.hired) s.world.FindAny("Shop1/BillCounter/Cashier")->SetActive(true);  // a hired cashier's figure
+    engine::LogCapture log;
+    s.PlayerToPath("Shop1/BillCounter/LineStart");
+    size_t lines = 0;
+    for (const engine::LogLine& line : log.lines()) lines += line.text == "On Trigger BillCounter";
+    EXPECT_EQ(lines, std::string(k.tag) == "PLayerSalePoint" ? 1u : 0u);
+    EXPECT_EQ(s.bill->isCashier, k.staffedByEntry);
+    EXPECT_EQ(s.Marker(kSpotMarker) == kGreen, k.staffedByEntry);
+    s.PlayerAway();
+    EXPECT_FALSE(s.bill->isCashier);
+  }
 }
 
 // After a payment the hint shows "Collect Cash" only early in the tutorial and once the pile

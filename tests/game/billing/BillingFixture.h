@@ -51,7 +51,7 @@ inline const char* kSounds = R"({"sampleRate": 8000, "sounds": [
 
 // The scene; @SPAWNER@ is the spawner's entry in the per-shop table ("" keeps it out, so no
 // counter wakes it), @ACTIVE@ whether the spawner's object starts shown, @LINE@ the bill
-// line's spacing fields.
+// line's spacing fields, @BILLTAG@ the bill counter's own tag.
 inline const char* kShopScene = R"({"name": "BillingShop", "objects": [
   {"name": "Floor", "components": [{"type": "NavMeshSurface", "size": [30, 30]}]},
   {"name": "Audio", "components": [{"type": "SoundManager"}]},
@@ -85,7 +85,7 @@ inline const char* kShopScene = R"({"name": "BillingShop", "objects": [
        "MaxCustomerAgainstRack": 2, "itemToPurchase1": "Item", "itemToPurchase2": "Item", @LINE@}
     ]},
     {"name": "Exit", "position": [0, 0, -10]},
-    {"prefab": "BillCounter", "position": [-5, 0, -2],
+    {"prefab": "BillCounter", "position": [-5, 0, -2], "tag": "@BILLTAG@",
      "components": {"BillCounter": {"customerManager": "Shop1/Customers", "MoneyArea": "Shop1/BillCounterMoney",
                                     "shopname": "Shop1", "billCounterNumber": 1}}},
     {"prefab": "CashPile", "name": "BillCounterMoney", "position": [-5, 0, -5.5],
@@ -102,6 +102,8 @@ struct ShopSetup {
   int saleStage = 3;     // "TrashGarbageTutorial": past the first sale and checkout
   int stock = 0;         // items the counter restores on start
   bool cashierHired = false;
+  // The bill counter's own zone is the player's spot when it carries this tag.
+  std::string billTag = "Untagged";
 };
 
 inline std::string Replace(std::string text, const std::string& what, const std::string& with) {
@@ -135,6 +137,7 @@ struct Shop : testsupport::GameWorld {
     std::string scene = Replace(kShopScene, "@SPAWNER@", setup.spawner ? R"("Shop1/Customers")" : "");
     scene = Replace(scene, "@ACTIVE@", setup.spawner ? "true" : "false");
     scene = Replace(scene, "@LINE@", setup.line);
+    scene = Replace(scene, "@BILLTAG@", setup.billTag);
     if (!LoadText(scene.c_str(), "billing-shop.json")) {
       ADD_FAILURE() << error;
       return;

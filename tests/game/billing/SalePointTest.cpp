@@ -112,6 +112,23 @@ TEST(SalePointTest, ARequestWhileASaleRunsStartsNoSecondOne) {
   EXPECT_EQ(Shop::Carried(*customers[0]), 2);
 }
 
+TEST(SalePointTest, TheSaleCounterUpgradeOnTheSharedInstanceSetsThePace) {
+  Shop s;
+  ASSERT_TRUE(s.ok());
+  ASSERT_EQ(SalePoint::Instance.get(), s.salePoint);
+  SalePoint::Instance->TimeToSalePerItem = 0.8f;  // as the upgrade writes it
+  auto customers = s.Customers(1);
+  s.Restock(3);
+  s.AtSlot(*customers[0], 0, 3);
+  s.salePoint->SaleItem();
+  s.StepSeconds(0.7);
+  EXPECT_EQ(Shop::Carried(*customers[0]), 1);
+  s.StepSeconds(0.2);
+  EXPECT_EQ(Shop::Carried(*customers[0]), 2);
+  s.StepSeconds(0.8);
+  EXPECT_EQ(Shop::Carried(*customers[0]), 3);
+}
+
 TEST(SalePointTest, ThePlayerInTheZoneTurnsTheMarkerGreenAndAsksForASaleTwoSecondsLater) {
   Shop s;
   ASSERT_TRUE(s.ok());
