@@ -15,8 +15,8 @@
 #include "game/customers/CustomerMovement.h"
 #include "game/economy/CashGenerator.h"
 #include "game/services/SoundManager.h"
-#include "game/ui/UIManager.h"
 #include "game/tutorial/GameFlowManager.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 constexpr const char* kPlayerSpotTag = "PLayerSalePoint";
@@ -47,7 +47,8 @@ void BillCounter::Awake() {
 
 void BillCounter::Start() {
   Manager = InstanceManager::instance.get();
-  if (engine::GameObject* cashier = Cashier.Get()) CashierAnimator = cashier->GetComponentInChildren<engine::Animator>(true);
+  if (engine::GameObject* cashier = Cashier.Get())
+    CashierAnimator = cashier->GetComponentInChildren<engine::Animator>(true);
   Invoke("CheckCashier", static_cast<float>(billCounterNumber), [this] { CheckCashier(); });
 }
 

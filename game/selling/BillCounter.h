@@ -29,23 +29,23 @@ class BillCounter final : public engine::Behaviour {
   static inline engine::InstanceSlot<BillCounter> Instance;
 
   // ---- content ------------------------------------------------------------------------------
-  Helper::Shop shopname = Helper::Shop::Shop1;   // part of the cashier key
-  int billCounterNumber = 0;                     // seconds before the start-up cashier check
-  engine::Ref<CustomerManager> customerManager;  // owner of the bill line
-  engine::Ref<engine::GameObject> Point;         // the player's spot marker (SpriteRenderer)
-  engine::Ref<engine::GameObject> MoneyArea;     // the cash pile (CashGenerator)
-  engine::Ref<engine::GameObject> Cashier;       // the hired cashier figure; hidden until hired
+  Helper::Shop shopname = Helper::Shop::Shop1;      // part of the cashier key
+  int billCounterNumber = 0;                        // seconds before the start-up cashier check
+  engine::Ref<CustomerManager> customerManager;     // owner of the bill line
+  engine::Ref<engine::GameObject> Point;            // the player's spot marker (SpriteRenderer)
+  engine::Ref<engine::GameObject> MoneyArea;        // the cash pile (CashGenerator)
+  engine::Ref<engine::GameObject> Cashier;          // the hired cashier figure; hidden until hired
   engine::Ref<engine::GameObject> CashierHireArea;  // the cashier purchase zone
-  engine::Ref<engine::GameObject> FillBar;       // shown while a customer is billed
-  float TimeToSalePerItem = 1.5f;                // seconds per billed customer
-  float CashierSoundDuration = 1.0f;             // the part of it after the payment
+  engine::Ref<engine::GameObject> FillBar;          // shown while a customer is billed
+  float TimeToSalePerItem = 1.5f;                   // seconds per billed customer
+  float CashierSoundDuration = 1.0f;                // the part of it after the payment
 
   // ---- run time -----------------------------------------------------------------------------
-  engine::Ref<InstanceManager> Manager;          // taken on start
+  engine::Ref<InstanceManager> Manager;           // taken on start
   engine::Ref<engine::Animator> CashierAnimator;  // the cashier's, taken on start; bool "Work"
-  bool isCashier = false;                        // staffed (player on the spot or hired cashier)
+  bool isCashier = false;                         // staffed (player on the spot or hired cashier)
   bool isSaleInProgress = false;
-  float TempSaleTimeForItems = 0.0f;             // counting time before the payment
+  float TempSaleTimeForItems = 0.0f;  // counting time before the payment
   engine::Ref<CustomerMovement> Peeker;
   engine::Ref<CustomerMovement> Poper;
   engine::Ref<CustomerMovement> custMovement;

@@ -37,11 +37,11 @@ class SalePoint final : public engine::Behaviour {
 
   // ---- content ------------------------------------------------------------------------------
   engine::Ref<StoreManager> storeManager;
-  engine::Ref<CustomerManager> customerManager;  // owner of the bill line
-  engine::Ref<engine::GameObject> Point;         // floor marker with a SpriteRenderer
-  engine::Ref<Counter> ItemStorage;              // the counter the goods come from
-  engine::Ref<engine::GameObject> MoneyArea;     // hidden on creation; nothing else uses it
-  float TimeToSalePerItem = 1.5f;                // seconds between two items handed over
+  engine::Ref<CustomerManager> customerManager;        // owner of the bill line
+  engine::Ref<engine::GameObject> Point;               // floor marker with a SpriteRenderer
+  engine::Ref<Counter> ItemStorage;                    // the counter the goods come from
+  engine::Ref<engine::GameObject> MoneyArea;           // hidden on creation; nothing else uses it
+  float TimeToSalePerItem = 1.5f;                      // seconds between two items handed over
   engine::Ref<engine::Transform> billCounterPosition;  // first place of the bill line
 
   // ---- run time -----------------------------------------------------------------------------

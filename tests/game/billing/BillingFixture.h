@@ -233,9 +233,7 @@ struct Shop : testsupport::GameWorld {
   void PlayerAway() { PlayerTo(kParked); }
 
   // ---- reading ----------------------------------------------------------------------------------
-  engine::Color Marker(const char* path) {
-    return world.Find(path)->GetComponent<engine::SpriteRenderer>()->color;
-  }
+  engine::Color Marker(const char* path) { return world.Find(path)->GetComponent<engine::SpriteRenderer>()->color; }
   bool Shown(const char* path) {
     engine::GameObject* go = world.FindAny(path);
     EXPECT_NE(go, nullptr) << path;
