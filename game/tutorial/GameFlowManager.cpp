@@ -1,5 +1,8 @@
 #include "game/tutorial/GameFlowManager.h"
 
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Transform.h"
@@ -61,6 +64,7 @@ void GameFlowManager::InstallLinks() {
 }
 
 void GameFlowManager::Start() {
+  CheckContent();
   CurrentFlowStep = GlobalData::currentStepNumber;
   CheckStatusAtStart();
   CurrentProgressSteps = GlobalData::ProgressFiller;
@@ -71,6 +75,20 @@ void GameFlowManager::OnDestroy() {
   if (engine::World* w = world()) {
     w->tweens().Kill(swingX_);
     w->tweens().Kill(swingZ_);
+  }
+}
+
+void GameFlowManager::CheckContent() const {
+  const std::string where = "GameFlowManager on " + gameObject()->Path() + ": ";
+  if (!(TotalProgressSteps > 0.0f))
+    engine::Log::Error(where + "TotalProgressSteps must be above 0 (the progress bar shows its share of it)");
+  for (int i = 0; i < StepCount(); ++i) {
+    const GameFlow& step = Steps[static_cast<size_t>(i)];
+    const std::string at = where + "Steps[" + std::to_string(i) + "]: ";
+    if (step.isCameraFocus && !step.ObjectForFocus)
+      engine::Log::Error(at + "isCameraFocus is set but ObjectForFocus is empty; the camera stays");
+    if (step.isArrow && !step.Object) engine::Log::Error(at + "isArrow is set but Object is empty; the arrow shows nothing");
+    if (step.TimeDelayToStart < 0.0f) engine::Log::Error(at + "TimeDelayToStart is negative; it is presented at once");
   }
 }
 
@@ -141,6 +159,7 @@ void GameFlowManager::StopGameFlow() {
 
 void GameFlowManager::UpgradeProgressBar(int valueUp) {
   CurrentProgressSteps += static_cast<float>(valueUp);
+  if (!(TotalProgressSteps > 0.0f)) return;  // reported at start; no fraction to show
   if (UIManager* ui = UIManager::Instance.get()) ui->UpdateProgress(CurrentProgressSteps / TotalProgressSteps);
 }
 

@@ -73,6 +73,8 @@ class GameFlowManager final : public engine::Behaviour {
   static void InstallLinks();
 
  private:
+  // One error line per fault of the scene's settings, naming this object and the step.
+  void CheckContent() const;
   void SetDialogText(const std::string& text);
   void ShowArrow(bool show);
   void ShowJoystickPanel(bool show);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/tutorial/TutorialFixture.h"
@@ -214,6 +215,36 @@ TEST(FlowTest, ACameraFocusSwingsTheRigForThreeSecondsWithoutFollowOrJoystick) {
   EXPECT_TRUE(g.follow()->enabled());
   EXPECT_TRUE(g.joystickPanel()->activeSelf());
   EXPECT_EQ(g.joystick()->Direction(), glm::vec2(0.0f)) << "a stick held through the swing reads zero until let go";
+}
+
+}  // namespace
+}  // namespace tutorial_test
+
+namespace tutorial_test {
+namespace {
+
+TEST(FlowTest, BadStepSettingsAreReportedWithTheStepAndTheFlowKeepsGoing) {
+  engine::LogCapture log;
+  std::vector<StepSpec> steps = PlainSteps(3);
+  steps[1].delay = -1.0f;
+  steps[2] = {.focus = true, .focusObject = "null"};
+  FlowGame g;
+  ASSERT_TRUE(g.LoadText(FlowScene(steps, {}, 0.0f).c_str(), "Tutorial")) << g.error;
+  EXPECT_TRUE(log.Contains("GameFlowManager on Tutorial: TotalProgressSteps must be above 0"));
+  EXPECT_TRUE(log.Contains("GameFlowManager on Tutorial: Steps[1]: TimeDelayToStart is negative"));
+  EXPECT_TRUE(log.Contains("GameFlowManager on Tutorial: Steps[2]: isCameraFocus is set but ObjectForFocus is empty"));
+
+  GameFlowManager* flow = GameFlowManager::Instance.get();
+  flow->UpgradeProgressBar(2);
+  EXPECT_FLOAT_EQ(flow->CurrentProgressSteps, 2.0f);
+  flow->MakeGameFlow();
+  g.Step(2);  // a negative delay presents at once
+  EXPECT_EQ(g.world.FindAny("UI/Dialog")->GetComponent<engine::ui::Text>()->text, StepText(1));
+  flow->MakeGameFlow();
+  g.Step(2);
+  EXPECT_EQ(g.world.FindAny("UI/Dialog")->GetComponent<engine::ui::Text>()->text, StepText(2));
+  EXPECT_TRUE(g.world.FindAny("CameraRig")->GetComponent<CameraFollow>()->enabled()) << "no swing, no lost camera";
+  EXPECT_TRUE(g.world.FindAny("UI/JoystickPanel")->activeSelf()) << "and the joystick stays";
 }
 
 }  // namespace

@@ -36,11 +36,13 @@ struct StepSpec {
   bool arrow = true;
   bool focus = false;
   bool message = true;
+  const char* focusObject = "\"Focus\"";  // JSON: a path in quotes, or null
 };
 
 inline std::string StepText(int n) { return "Step text " + std::to_string(n); }
 
-inline std::string FlowScene(const std::vector<StepSpec>& steps, const std::string& extraObjects = {}) {
+inline std::string FlowScene(const std::vector<StepSpec>& steps, const std::string& extraObjects = {},
+                             float totalProgressSteps = 100.0f) {
   std::string list;
   std::string objects;
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -51,7 +53,7 @@ inline std::string FlowScene(const std::vector<StepSpec>& steps, const std::stri
             R"(, "Description": ")" + StepText(static_cast<int>(i)) + R"(", "TimeDelayToStart": )" +
             std::to_string(s.delay) + R"(, "isSkip": )" + (s.skip ? "true" : "false") + R"(, "isArrow": )" +
             (s.arrow ? "true" : "false") + R"(, "isCameraFocus": )" + (s.focus ? "true" : "false") +
-            R"(, "ObjectForFocus": "Focus", "OffsetAtX": )" + std::to_string(kOffsetX) + R"(, "OffsetAtZ": )" +
+            R"(, "ObjectForFocus": )" + s.focusObject + R"(, "OffsetAtX": )" + std::to_string(kOffsetX) + R"(, "OffsetAtZ": )" +
             std::to_string(kOffsetZ) + "}";
     objects += R"(,
   {"name": "Step)" + n + R"(", "active": false, "position": [)" + std::to_string(i) + R"(, 0, 3]})";
@@ -68,7 +70,8 @@ inline std::string FlowScene(const std::vector<StepSpec>& steps, const std::stri
     {"name": "JoystickPanel", "components": [{"type": "Joystick"}]},
     {"name": "Bar", "children": [{"name": "Fill", "components": [{"type": "Image", "fillAmount": 0}]}]}]},
   {"name": "Tutorial", "components": [
-    {"type": "GameFlowManager", "Arrow": "Arrow", "TotalProgressSteps": 100, "Steps": [
+    {"type": "GameFlowManager", "Arrow": "Arrow", "TotalProgressSteps": )" + std::to_string(totalProgressSteps) +
+         R"(, "Steps": [
 )" + list + R"(]}]},
   {"name": "Arrow", "active": false, "components": [{"type": "ArrowController", "LookAtArrow": "Edge"}]},
   {"name": "Edge", "position": [270, 480, 0]},
