@@ -1,7 +1,6 @@
 #include "game/tutorial/ArrowController.h"
 
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "engine/scene/World.h"

@@ -21,12 +21,12 @@ class ArrowController final : public engine::Behaviour {
   ENGINE_COMPONENT(ArrowController)
 
  public:
-  static constexpr float kEdgeX = 366.0f;            // indicator's local x when pinned to an edge
+  static constexpr float kEdgeX = 366.0f;             // indicator's local x when pinned to an edge
   static constexpr float kRightEdgeBelowDeg = 79.0f;  // angles below: right edge
   static constexpr float kLeftEdgeAboveDeg = 90.0f;   // angles in (90, 270): left edge
   static constexpr float kLeftEdgeBelowDeg = 270.0f;
-  static constexpr float kFarScreen = 4000.0f;       // projections beyond this are treated as lost
-  static constexpr int kFarRuleFromStep = 20;        // ... from this stored step on
+  static constexpr float kFarScreen = 4000.0f;  // projections beyond this are treated as lost
+  static constexpr int kFarRuleFromStep = 20;   // ... from this stored step on
 
   // ---- content ------------------------------------------------------------------------------
   engine::Ref<engine::Transform> target3D;      // what the arrow points at (the step's object)
@@ -38,10 +38,10 @@ class ArrowController final : public engine::Behaviour {
   engine::Ref<engine::GameObject> groundArrow;  // floor arrow turned towards the target
 
   // ---- state --------------------------------------------------------------------------------
-  bool isVisible = false;                   // result of the last view test
-  engine::Ref<Area> a;                      // purchase zone on the target
+  bool isVisible = false;                       // result of the last view test
+  engine::Ref<Area> a;                          // purchase zone on the target
   engine::Ref<engine::SpriteRenderer> aSprite;  // sprite on the target
-  engine::Ref<Area> aInChild;               // purchase zone among the target's children
+  engine::Ref<Area> aInChild;                   // purchase zone among the target's children
 
   void Reflect(engine::Reflector& r) override;
   void OnEnable() override;

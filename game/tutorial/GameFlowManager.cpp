@@ -87,7 +87,8 @@ void GameFlowManager::CheckContent() const {
     const std::string at = where + "Steps[" + std::to_string(i) + "]: ";
     if (step.isCameraFocus && !step.ObjectForFocus)
       engine::Log::Error(at + "isCameraFocus is set but ObjectForFocus is empty; the camera stays");
-    if (step.isArrow && !step.Object) engine::Log::Error(at + "isArrow is set but Object is empty; the arrow shows nothing");
+    if (step.isArrow && !step.Object)
+      engine::Log::Error(at + "isArrow is set but Object is empty; the arrow shows nothing");
     if (step.TimeDelayToStart < 0.0f) engine::Log::Error(at + "TimeDelayToStart is negative; it is presented at once");
   }
 }
@@ -211,9 +212,12 @@ void GameFlowManager::ScheduleStep(float delaySeconds) {
   // Real time: a slowed or paused game still presents the step. The step presented is the
   // one current when the call fires, so two advances in one delay present the later step twice.
   engine::Ref<GameFlowManager> self(this);
-  w->tweens().DelayedCall(delaySeconds, [self] {
-    if (GameFlowManager* manager = self.Get()) manager->StartProcessAt(manager->CurrentFlowStep);
-  }, true);
+  w->tweens().DelayedCall(
+      delaySeconds,
+      [self] {
+        if (GameFlowManager* manager = self.Get()) manager->StartProcessAt(manager->CurrentFlowStep);
+      },
+      true);
 }
 
 void GameFlowManager::SwingCamera(const GameFlow& step) {
@@ -238,14 +242,17 @@ void GameFlowManager::SwingCamera(const GameFlow& step) {
     rig->SetPosition(p);
   });
   engine::Ref<GameFlowManager> self(this);
-  swingZ_ = tweens.Float(rigRef, from.z, to.z - step.OffsetAtZ, kCameraSwingSeconds, [rig](float z) {
-    glm::vec3 p = rig->position();
-    p.z = z;
-    rig->SetPosition(p);
-  }).OnComplete([self] {
-    if (GameFlowManager* manager = self.Get()) {
-      manager->EnableCameraFollow(true);
-      manager->ShowJoystickPanel(true);
-    }
-  });
+  swingZ_ = tweens
+                .Float(rigRef, from.z, to.z - step.OffsetAtZ, kCameraSwingSeconds,
+                       [rig](float z) {
+                         glm::vec3 p = rig->position();
+                         p.z = z;
+                         rig->SetPosition(p);
+                       })
+                .OnComplete([self] {
+                  if (GameFlowManager* manager = self.Get()) {
+                    manager->EnableCameraFollow(true);
+                    manager->ShowJoystickPanel(true);
+                  }
+                });
 }

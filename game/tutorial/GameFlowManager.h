@@ -8,9 +8,8 @@
 //
 // The flow never checks what the player did; the callers' guards decide. The step number
 // only grows and stops at the length of the list.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -30,12 +29,12 @@ class GameFlowManager final : public engine::Behaviour {
   static inline engine::InstanceSlot<GameFlowManager> Instance;
 
   // ---- content and state ----------------------------------------------------------------
-  int CurrentFlowStep = 0;                 // in-memory step number: the index into Steps
-  engine::Ref<engine::GameObject> Arrow;   // the screen arrow's object (ArrowController)
-  float ProgressFiller = 0.0f;             // configured, not used
-  float TotalProgressSteps = 100.0f;       // denominator of the progress bar
-  float CurrentProgressSteps = 0.0f;       // progress counter, in memory only
-  glm::vec3 CacheCameraPosition{0.0f};     // main camera's world position at the last presentation
+  int CurrentFlowStep = 0;                // in-memory step number: the index into Steps
+  engine::Ref<engine::GameObject> Arrow;  // the screen arrow's object (ArrowController)
+  float ProgressFiller = 0.0f;            // configured, not used
+  float TotalProgressSteps = 100.0f;      // denominator of the progress bar
+  float CurrentProgressSteps = 0.0f;      // progress counter, in memory only
+  glm::vec3 CacheCameraPosition{0.0f};    // main camera's world position at the last presentation
   std::vector<GameFlow> Steps;
 
   void Reflect(engine::Reflector& r) override;

@@ -49,21 +49,34 @@ void LineController::Start() { canDraw = true; }
 
 LineController::TargetOperation LineController::OperationForStep(int step) {
   switch (step) {
-    case 2: return &LineController::StartToBillCounter;
-    case 3: return &LineController::StartToItemRackCounter;
-    case 4: return &LineController::StartToItemPickup;
-    case 5: return &LineController::StartToItemDrop;
-    case 7: return &LineController::StartToItemSale;
-    case 8: return &LineController::StartToItemMoneyCollection;
-    case 9: return &LineController::StartToItemHireCashier;
-    case 10: return &LineController::StartToShop1Rack2;
+    case 2:
+      return &LineController::StartToBillCounter;
+    case 3:
+      return &LineController::StartToItemRackCounter;
+    case 4:
+      return &LineController::StartToItemPickup;
+    case 5:
+      return &LineController::StartToItemDrop;
+    case 7:
+      return &LineController::StartToItemSale;
+    case 8:
+      return &LineController::StartToItemMoneyCollection;
+    case 9:
+      return &LineController::StartToItemHireCashier;
+    case 10:
+      return &LineController::StartToShop1Rack2;
     case kFreeItemStep:
       return GlobalData::FreeItemTutorial == 0.0f ? &LineController::StartToFreeItems : nullptr;
-    case 12: return &LineController::StartToHRHiring;
-    case 13: return &LineController::StartToShop1Rack3;
-    case 14: return &LineController::StartToNextShop;
-    case 21: return &LineController::StartToThirdShop;
-    default: return nullptr;
+    case 12:
+      return &LineController::StartToHRHiring;
+    case 13:
+      return &LineController::StartToShop1Rack3;
+    case 14:
+      return &LineController::StartToNextShop;
+    case 21:
+      return &LineController::StartToThirdShop;
+    default:
+      return nullptr;
   }
 }
 

@@ -1,7 +1,6 @@
 #include "game/tutorial/PointerArrow.h"
 
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/Log.h"

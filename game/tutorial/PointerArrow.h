@@ -2,10 +2,9 @@
 // An arrow that circles the player at `distanceToPlayer`, facing its Target, and switches
 // itself off (or is destroyed) once the player comes within `reachDistance` of the target.
 // Used by the game as UIManager.PointerArrow.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
@@ -35,14 +34,14 @@ class PointerArrow final : public engine::Behaviour {
   // ---- content ------------------------------------------------------------------------------
   bool setTargetFromInspector = false;  // configured, not used
   engine::Ref<engine::Transform> Target;
-  bool setPlayerManually = false;       // keep `player` as configured instead of finding it
+  bool setPlayerManually = false;  // keep `player` as configured instead of finding it
   engine::Ref<engine::Transform> player;
-  float distanceToPlayer = 0.0f;        // world units from the player towards the target
-  float reachDistance = 0.0f;           // world units: closer than this counts as arrived
+  float distanceToPlayer = 0.0f;  // world units from the player towards the target
+  float reachDistance = 0.0f;     // world units: closer than this counts as arrived
   glm::vec3 positionOffset{0.0f};
-  glm::vec3 eulerAnglesOffset{0.0f};    // degrees added to (0, yaw, 0)
+  glm::vec3 eulerAnglesOffset{0.0f};  // degrees added to (0, yaw, 0)
   ReachAction reachAction = ReachAction::Disable;
-  std::vector<engine::ui::ButtonCall> OnReach;  // component operations called on arrival
+  std::vector<engine::ui::ButtonCall> OnReach;      // component operations called on arrival
   engine::AssetRef<PointerArrowSettings> Settings;  // the "Settings" asset
 
   void Reflect(engine::Reflector& r) override;

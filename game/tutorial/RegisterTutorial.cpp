@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "engine/ui/Operations.h"
 #include "game/Registration.h"
 #include "game/tutorial/ArrowController.h"
@@ -7,8 +9,6 @@
 #include "game/tutorial/LineController.h"
 #include "game/tutorial/ManageGroundArrow.h"
 #include "game/tutorial/PointerArrow.h"
-
-#include <utility>
 
 namespace game {
 void RegisterTutorialComponents(engine::ComponentRegistry& registry) {

@@ -6,9 +6,7 @@ namespace ZoneOutline {
 
 engine::Ref<Area> ZoneOn(const engine::GameObject& object) { return object.GetComponent<Area>(); }
 
-engine::Ref<Area> ZoneInChildren(const engine::GameObject& object) {
-  return object.GetComponentInChildren<Area>();
-}
+engine::Ref<Area> ZoneInChildren(const engine::GameObject& object) { return object.GetComponentInChildren<Area>(); }
 
 engine::SpriteRenderer* MarkerSprite(const engine::Ref<Area>& zone) {
   const Area* area = zone.Get();

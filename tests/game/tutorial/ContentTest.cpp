@@ -26,8 +26,7 @@ TEST(ContentTest, ShippedGuidanceAndScreenArrowWork) {
   engine::LogCapture log;
   FlowGame g(2);
   ASSERT_TRUE(g.Load(PlainSteps(4), kExtra)) << g.error;
-  for (const engine::LogLine& line : log.lines())
-    EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+  for (const engine::LogLine& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 
   // Step 2 reached and shown at start: the line runs from the anchor to the bill counter.
   g.player()->transform()->SetPosition({1.0f, 0.0f, 1.0f});

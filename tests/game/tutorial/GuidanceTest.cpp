@@ -17,7 +17,7 @@ namespace tutorial_test {
 namespace {
 
 // Every target field of the line, each at its own place.
-const char* const kTargets[] = {"registrationPoint", "passportPoint",  "busStopPoint",     "cashPoint",
+const char* const kTargets[] = {"registrationPoint", "passportPoint",       "busStopPoint",     "cashPoint",
                                 "upgradePoint",      "arrivalCounterPoint", "cashierHirePoint", "shop1Rack2",
                                 "freeItemObject",    "stackCollectPoint",   "shop1Rack3",       "stackRemovePoint",
                                 "shop3Door",         "addpassengerPoint"};
@@ -29,12 +29,13 @@ std::string GuidanceObjects() {
   for (const char* name : kTargets) {
     fields += std::string(R"(, ")") + name + R"(": "Targets/)" + name + R"(")";
     if (i) targets += ",";
-    targets += std::string(R"({"name": ")") + name + R"(", "position": [)" + std::to_string(3 * i + 1) +
-               R"(, 0, )" + std::to_string(10 - i) + "]}";
+    targets += std::string(R"({"name": ")") + name + R"(", "position": [)" + std::to_string(3 * i + 1) + R"(, 0, )" +
+               std::to_string(10 - i) + "]}";
     ++i;
   }
   return R"(,
-  {"name": "Targets", "children": [)" + targets + R"(]},
+  {"name": "Targets", "children": [)" +
+         targets + R"(]},
   {"name": "Guidance", "components": [
     {"type": "LineRenderer", "alignment": "Floor"},
     {"type": "LineController", "arrow": "Guidance/Holder", "line": "Guidance", "offset": [0, 0.1, 0])" +
@@ -65,13 +66,27 @@ TEST(GuidanceTest, TheLinePointsAtTheTargetOfTheStoredStepWhileItsStepObjectShow
     float freeItem = 0.0f;
   };
   const Case cases[] = {
-      {2, "registrationPoint"},   {3, "passportPoint"},      {4, "busStopPoint"},
-      {5, "cashPoint"},           {7, "upgradePoint"},       {8, "arrivalCounterPoint"},
-      {9, "cashierHirePoint"},    {10, "shop1Rack2"},        {11, "freeItemObject"},
-      {12, "stackCollectPoint"},  {13, "shop1Rack3"},        {14, "stackRemovePoint"},
-      {21, "shop3Door"},          {0, nullptr},              {1, nullptr},
-      {6, nullptr},               {15, nullptr},             {11, nullptr, true, 1.0f},
-      {5, nullptr, false},        {22, nullptr},             {-1, nullptr},
+      {2, "registrationPoint"},
+      {3, "passportPoint"},
+      {4, "busStopPoint"},
+      {5, "cashPoint"},
+      {7, "upgradePoint"},
+      {8, "arrivalCounterPoint"},
+      {9, "cashierHirePoint"},
+      {10, "shop1Rack2"},
+      {11, "freeItemObject"},
+      {12, "stackCollectPoint"},
+      {13, "shop1Rack3"},
+      {14, "stackRemovePoint"},
+      {21, "shop3Door"},
+      {0, nullptr},
+      {1, nullptr},
+      {6, nullptr},
+      {15, nullptr},
+      {11, nullptr, true, 1.0f},
+      {5, nullptr, false},
+      {22, nullptr},
+      {-1, nullptr},
   };
   GuidanceGame g;
   ASSERT_TRUE(g.Load()) << g.error;
@@ -138,7 +153,7 @@ TEST(GuidanceTest, TheFloorMarkerShowsOnlyWhenTheFirstObjectIsHiddenTheSecondSho
     int step;
     bool shown;
   };
-  const Case cases[] = {{false, true, 3, true}, {false, true, 6, false}, {true, true, 3, false},
+  const Case cases[] = {{false, true, 3, true},   {false, true, 6, false}, {true, true, 3, false},
                         {false, false, 3, false}, {true, false, 7, false}, {false, true, 7, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + std::to_string(c.second) + " step " + std::to_string(c.step));
@@ -159,7 +174,8 @@ TEST(GuidanceTest, ThePointerCirclesThePlayerFacingItsTargetAndSwitchesOffOnArri
   {"name": "Goal", "position": [6, 0, 8]},
   {"name": "Pointer", "components": [{"type": "PointerArrow", "Target": "Goal", "distanceToPlayer": 2,
      "reachDistance": 1.5, "positionOffset": [0, 0.5, 0], "eulerAnglesOffset": [90, 10, 0],
-     "reachAction": ")") + action + R"(", "OnReach": [{"target": "Tutorial", "component": "GameFlowManager",
+     "reachAction": ")") + action +
+                              R"(", "OnReach": [{"target": "Tutorial", "component": "GameFlowManager",
      "method": "MakeGameFlow"}]}]})";
     FlowGame g;
     ASSERT_TRUE(g.Load(PlainSteps(5), extra)) << g.error;

@@ -81,8 +81,8 @@ TEST(ScreenArrowTest, ChangeArrowEdgePinsTheIndicatorByItsAngle) {
     float angle;
     float x;  // local x afterwards; the start is 12
   };
-  const Case cases[] = {{45, 366},  {0, 366},    {78.9f, 366}, {79.5f, 12},  {85, 12},  {90, 12},
-                        {91, -366}, {180, -366}, {269, -366},  {270, 12}, {300, 12}, {-45, 12}};
+  const Case cases[] = {{45, 366},  {0, 366},    {78.9f, 366}, {79.5f, 12}, {85, 12},  {90, 12},
+                        {91, -366}, {180, -366}, {269, -366},  {270, 12},   {300, 12}, {-45, 12}};
   engine::Transform* t = g.edge->transform();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);

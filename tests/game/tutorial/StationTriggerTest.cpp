@@ -37,7 +37,8 @@ std::string ShopScene() {
     {"prefab": "Machine", "name": "Shop1Machine0", "position": [6, 0, 0],
      "components": {"Machine": {"storeManager": "Shop1", "isTruckNeedForItem": false}}}
   ]},
-  )" + FlowManager() + R"(,
+  )" + FlowManager() +
+         R"(,
   {"prefab": "Player", "position": [-6, 0, 0]}
 ]})";
 }
@@ -49,7 +50,8 @@ std::string PileScene() {
   {"prefab": "CashPile", "name": "MoneyArea", "position": [-10, 0, -8],
    "components": {"CashGenerator": {"cashParent": "MoneyOrigin"}}},
   {"name": "MoneyOrigin", "position": [-10, 0, -8]},
-  )" + FlowManager() + R"(,
+  )" + FlowManager() +
+         R"(,
   {"prefab": "Player", "position": [-6, 0, 0]}
 ]})";
 }

@@ -26,8 +26,8 @@ class PlayerIAP final : public engine::Behaviour {
   ENGINE_COMPONENT(PlayerIAP)
 };
 
-constexpr float kFocusX = 20.0f, kFocusZ = 30.0f;   // where the focus object stands
-constexpr float kOffsetX = 2.0f, kOffsetZ = 5.0f;   // subtracted from it for the rig
+constexpr float kFocusX = 20.0f, kFocusZ = 30.0f;  // where the focus object stands
+constexpr float kOffsetX = 2.0f, kOffsetZ = 5.0f;  // subtracted from it for the rig
 constexpr float kRigY = 4.0f;
 
 struct StepSpec {
@@ -53,10 +53,11 @@ inline std::string FlowScene(const std::vector<StepSpec>& steps, const std::stri
             R"(, "Description": ")" + StepText(static_cast<int>(i)) + R"(", "TimeDelayToStart": )" +
             std::to_string(s.delay) + R"(, "isSkip": )" + (s.skip ? "true" : "false") + R"(, "isArrow": )" +
             (s.arrow ? "true" : "false") + R"(, "isCameraFocus": )" + (s.focus ? "true" : "false") +
-            R"(, "ObjectForFocus": )" + s.focusObject + R"(, "OffsetAtX": )" + std::to_string(kOffsetX) + R"(, "OffsetAtZ": )" +
-            std::to_string(kOffsetZ) + "}";
+            R"(, "ObjectForFocus": )" + s.focusObject + R"(, "OffsetAtX": )" + std::to_string(kOffsetX) +
+            R"(, "OffsetAtZ": )" + std::to_string(kOffsetZ) + "}";
     objects += R"(,
-  {"name": "Step)" + n + R"(", "active": false, "position": [)" + std::to_string(i) + R"(, 0, 3]})";
+  {"name": "Step)" +
+               n + R"(", "active": false, "position": [)" + std::to_string(i) + R"(, 0, 3]})";
   }
   return R"({"name": "Tutorial", "objects": [
   {"name": "Managers", "components": [
@@ -70,9 +71,11 @@ inline std::string FlowScene(const std::vector<StepSpec>& steps, const std::stri
     {"name": "JoystickPanel", "components": [{"type": "Joystick"}]},
     {"name": "Bar", "children": [{"name": "Fill", "components": [{"type": "Image", "fillAmount": 0}]}]}]},
   {"name": "Tutorial", "components": [
-    {"type": "GameFlowManager", "Arrow": "Arrow", "TotalProgressSteps": )" + std::to_string(totalProgressSteps) +
+    {"type": "GameFlowManager", "Arrow": "Arrow", "TotalProgressSteps": )" +
+         std::to_string(totalProgressSteps) +
          R"(, "Steps": [
-)" + list + R"(]}]},
+)" + list +
+         R"(]}]},
   {"name": "Arrow", "active": false, "components": [{"type": "ArrowController", "LookAtArrow": "Edge"}]},
   {"name": "Edge", "position": [270, 480, 0]},
   {"name": "Focus", "position": [20, 0, 30]},
