@@ -8,7 +8,9 @@
 // once, after TempSaleTimeForItems (= TimeToSalePerItem - CashierSoundDuration) the pile
 // (MoneyArea's CashGenerator) takes one payment per ordered item and the till sounds, and
 // after CashierSoundDuration more the customer is released to the exit. A billing under way
-// finishes even if the player walks off; the next one waits for staff.
+// finishes even if the player walks off; the next one waits for staff. A staffed till goes on
+// with the next in line as soon as a billing ends (requests made while it was busy are
+// dropped, so nothing else would ask).
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/InstanceSlot.h"
