@@ -38,6 +38,7 @@ struct ShopSpec {
   float patienceMin = 45.0f;
   float patienceMax = 60.0f;
   float spacing = 1.2f;  // bill line along X
+  bool till = false;     // a bill counter (shipped prefab) around the till, with its cash pile
 };
 
 // Rack r stands at x = kRackX0 + kRackStep * r, z = kRackZ; its slots are 1 m apart, 2 m in
@@ -51,6 +52,18 @@ inline const glm::vec3 kSpawn{0.0f, 0.0f, -10.0f};
 
 inline std::string Vec(const glm::vec3& v) {
   return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
+}
+
+// The bill counter with its line start on the till, its zone over the first places of the
+// line, and the cash pile beside it.
+inline std::string TillObjects() {
+  return R"(
+      {"prefab": "BillCounter", "position": )" + Vec(kTill - glm::vec3(0, 0, 1.2f)) + R"(,
+       "components": {"BillCounter": {"customerManager": "Shop1/Customers", "MoneyArea": "Shop1/TillMoney",
+                                      "shopname": "Shop1", "billCounterNumber": 1}}},
+      {"prefab": "CashPile", "name": "TillMoney", "position": )" + Vec(kTill + glm::vec3(0, 0, -3.0f)) + R"(,
+       "components": {"CashGenerator": {"cashParent": "Shop1/TillMoneyOrigin"}}},
+      {"name": "TillMoneyOrigin", "position": )" + Vec(kTill + glm::vec3(0, 0, -3.0f)) + R"(},)";
 }
 
 inline std::string ShopScene(const ShopSpec& spec) {
@@ -92,7 +105,7 @@ inline std::string ShopScene(const ShopSpec& spec) {
       {"type": "StoreManager", "shopnumber": "Shop1", "customerManager": "Shop1/Customers", "itemRacks": [)") +
          racks + R"(]}
     ], "children": [
-      {"name": "Till", "position": )" + Vec(kTill) + R"(},
+      {"name": "Till", "position": )" + Vec(kTill) + R"(},)" + (spec.till ? TillObjects() : std::string()) + R"(
       {"name": "Spawn", "position": )" + Vec(kSpawn) + R"(},
       {"name": "Customers", "components": [{"type": "CustomerManager", "storeManager": "Shop1", "SpawnPoint": "Shop1/Spawn",
         "TemplateAI": )" + spec.templates + R"(, "itemToPurchase1": ")" + spec.wanted1 + R"(", "itemToPurchase2": ")" +

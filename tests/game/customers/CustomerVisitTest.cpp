@@ -217,3 +217,57 @@ TEST(CustomerVisitTest, BillLineOperationsOnAnEmptyLineChangeNothing) {
 
 }  // namespace
 }  // namespace customers_test
+
+namespace customers_test {
+namespace {
+
+// Whole visits with a hired cashier at the till: customers buy the counter's goods, pay, walk
+// out and hide, and each payment brings a reserve customer in 1 to 2.1 s later. Throughout,
+// the shop's count of customers inside is the number of customers shown.
+TEST(CustomerRoundTest, PaidCustomersLeaveAndTheReserveTakesTheirPlace) {
+  Shop shop(4);
+  ShopSpec spec;
+  spec.perRack = 2;
+  spec.wanted2 = "Item";
+  spec.templates = R"(["Customer"])";
+  spec.till = true;
+  shop.prefs.SetInt("CounterData" + std::string("Counter0"), 4);
+  shop.prefs.SetInt("CashierAtCustomerCounterShop1", 1);
+  shop.Load(spec);
+  Counter* counter = shop.world.Find("Shop1/Counter0")->GetComponent<Counter>();
+  ASSERT_EQ(counter->ItemCount(), 4);
+
+  std::vector<double> paidAt, reusedAt;
+  std::vector<int> wasShown(16, 0), wasHidden(16, 0), wasStep(16, -1);
+  for (int frame = 0; frame < 70 * 60; ++frame) {
+    shop.Step(1);
+    int shown = 0;
+    for (size_t i = 0; i < shop.spawner->AIList.size(); ++i) {
+      CustomerMovement* c = shop.Created(i);
+      const bool on = c->gameObject()->activeSelf();
+      shown += on ? 1 : 0;
+      const int step = static_cast<int>(c->CustomerCurrentStep);
+      if (on && step == static_cast<int>(Helper::CurrentStep::OnExit) && wasStep[i] != step) paidAt.push_back(shop.Now());
+      // Shown after having been hidden in the reserve (created there, or back from a visit).
+      if (on && !wasShown[i] && wasHidden[i]) reusedAt.push_back(shop.Now());
+      wasShown[i] = on;
+      wasHidden[i] |= !on;
+      wasStep[i] = step;
+    }
+    ASSERT_EQ(shop.spawner->counter, shown) << "at " << shop.Now() << " s";
+  }
+  EXPECT_EQ(counter->ItemCount(), 0) << "every item was bought";
+  ASSERT_EQ(paidAt.size(), 4u) << "one order of one item each";
+  ASSERT_GE(reusedAt.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    const double waited = reusedAt[k] - paidAt[k];
+    EXPECT_GE(waited, 1.0 - 1e-6) << k;
+    EXPECT_LE(waited, 2.1 + 1.5 / 60.0) << k;
+  }
+  EXPECT_TRUE(shop.spawner->CustomerQueueOnCounter.empty());
+  // The reserve customers now wait at the empty rack; the ones who paid are in the reserve.
+  EXPECT_EQ(shop.PointOf(0)->CustomerQueue.size(), 2u);
+}
+
+}  // namespace
+}  // namespace customers_test
