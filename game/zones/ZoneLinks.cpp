@@ -12,6 +12,7 @@
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationExample.h"
 #include "game/tutorial/GameFlowManager.h"
+#include "game/ui/UIManager.h"
 
 namespace ZoneLinks {
 
@@ -67,7 +68,17 @@ void PlaySound(std::string_view name) {
   if (SoundManager* sound = SoundManager::Instance()) sound->Play(name);
 }
 
-void ShakeCashCounter() {}
+void ShakeCashCounter() {
+  UIManager* ui = UIManager::Instance.get();
+  engine::GameObject* label = ui ? ui->CashText.Get() : nullptr;
+  engine::Transform* counter = label ? label->transform()->parent() : nullptr;
+  engine::World* w = label ? label->world() : nullptr;
+  if (!counter || !w) return;
+  // Rewound first: a punch completed ends on its rest scale, so repeated refusals never
+  // leave the counter grown.
+  w->tweens().Kill(counter, true);
+  w->tweens().PunchScale(counter, glm::vec3(kCashShakePunch, kCashShakePunch, 0.0f), kCashShakeSeconds);
+}
 
 void PlaySpendCoins() {
   CoinsManager* coins = CoinsManager::Instance.get();

@@ -43,6 +43,8 @@ namespace ZoneLinks {
 
 constexpr float kFillSeconds = 0.1f;  // the bar's move to a new remaining amount
 constexpr int kSpendCoins = 10;       // coins of the spend effect, once per visit
+constexpr float kCashShakePunch = 0.25f;   // the cash counter's swing on a refused step (scale units)
+constexpr float kCashShakeSeconds = 0.4f;
 
 // Bodies tagged "Player" are the only ones a zone pays in for.
 bool IsPlayer(engine::Collider& other);
@@ -66,7 +68,8 @@ void StepFeedback();
 void StopCashInvest();
 void PlayUnlockItem();
 void PlaySound(std::string_view name);
-// A refused step: the cash counter's attention animation from its start.
+// A refused step: the cash counter's attention animation from its start, a scale punch of
+// the parent of UIManager.CashText.
 void ShakeCashCounter();
 // The spend coin effect: 10 coins from the local position of CoinsManager.target.
 void PlaySpendCoins();
