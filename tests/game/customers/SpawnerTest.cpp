@@ -337,5 +337,29 @@ TEST(SpawnerTest, ARackPurchaseRaisesTheCapAndSpawnsAgainWithOneRoutine) {
   EXPECT_FALSE(shop.spawner->instantiateRunning);
 }
 
+TEST(SpawnerTest, UnusableTemplatesAreReportedAndNobodyIsCreated) {
+  struct Case {
+    const char* templates;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"[]", "TemplateAI lists no customer template"},
+      {R"(["Customer", "Item"])", "TemplateAI[1] (\"Item\") has no CustomerMovement"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.templates);
+    engine::LogCapture log;
+    Shop shop;
+    ShopSpec spec;
+    spec.templates = k.templates;
+    shop.Load(spec);
+    shop.StepSeconds(5.0);
+    EXPECT_TRUE(log.Contains(std::string("CustomerManager on Shop1/Customers: ") + k.said));
+    EXPECT_TRUE(shop.spawner->AIList.empty());
+    EXPECT_FALSE(shop.spawner->instantiateRunning);
+    EXPECT_EQ(shop.Rack(0).currentActiveCustomer, 0) << "no slot is held for nobody";
+  }
+}
+
 }  // namespace
 }  // namespace customers_test
