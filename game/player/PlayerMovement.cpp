@@ -38,13 +38,16 @@ glm::vec2 PlayerMovement::ReadStick() {
   const engine::Joystick* stick = _joystick.Get();
   if (!stick) stick = engine::Joystick::Current(*world());
   if (!stick) {
-    if (!reportedNoStick_) {
+    // The tutorial's camera swings and full-screen panels hide the joystick's panel: no
+    // steering meanwhile, which is no fault. Only a scene that never showed one is reported.
+    if (!sawStick_ && !reportedNoStick_) {
       engine::Log::Error("PlayerMovement on " + gameObject()->Path() +
                          ": no joystick in the scene; the player stands still");
       reportedNoStick_ = true;
     }
     return glm::vec2(0.0f);
   }
+  sawStick_ = true;
   return {stick->Horizontal(), stick->Vertical()};
 }
 

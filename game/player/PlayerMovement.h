@@ -57,5 +57,6 @@ class PlayerMovement final : public engine::Behaviour {
   PlayerAnimations* animations();
 
   bool reportedNoStick_ = false;
+  bool sawStick_ = false;  // a joystick was found once: its absence since is a hidden panel
   bool reportedNoBody_ = false;
 };

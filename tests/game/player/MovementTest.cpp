@@ -170,5 +170,28 @@ TEST(PlayerMovementTest, MissingPartsAreReportedOnceAndNothingBreaks) {
   EXPECT_EQ(log.Count("PlayerMovement on Lone: no joystick in the scene"), 1u);
 }
 
+// The tutorial's camera swing hides the joystick's panel: the player stops without a word,
+// and steers again once the panel is back.
+TEST(PlayerMovementTest, AHiddenJoystickStopsThePlayerQuietly) {
+  engine::LogCapture log;
+  PlayerWorld w;
+  engine::GameObject* panel = w.world.Find("Joystick");
+  w.Stick(1.0f, 0.0f);
+  w.StepFixed(2);
+  ASSERT_GT(w.body->velocity().x, 1.0f);
+
+  panel->SetActive(false);
+  w.StepFixed(3);
+  EXPECT_EQ(w.body->velocity(), glm::vec3(0.0f));
+  EXPECT_EQ(log.Count("no joystick in the scene"), 0u);
+
+  panel->SetActive(true);
+  w.Stick(0.0f, 0.0f);
+  w.StepFixed(1);
+  w.Stick(1.0f, 0.0f);
+  w.StepFixed(2);
+  EXPECT_GT(w.body->velocity().x, 1.0f);
+}
+
 }  // namespace
 }  // namespace player_test
