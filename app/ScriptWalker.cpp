@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/Joystick.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -26,7 +27,10 @@ void ScriptWalker::WalkToObject(std::string path) {
   path_ = std::move(path);
 }
 
-void ScriptWalker::Stop() { walking_ = false; }
+void ScriptWalker::Stop() {
+  walking_ = false;
+  pushing_ = false;
+}
 
 void ScriptWalker::BeginFrame(engine::World& world) {
   if (!walking_) return;
@@ -49,6 +53,7 @@ void ScriptWalker::BeginFrame(engine::World& world) {
   const float distance = std::sqrt(dx * dx + dz * dz);
   if (distance <= kArrivalRadius) {
     walking_ = false;
+    pushing_ = false;
     input->ClearStick();
     return;
   }
@@ -63,8 +68,20 @@ void ScriptWalker::BeginFrame(engine::World& world) {
     h = rh;
     v = rv;
   }
+  // A joystick that was reset (the tutorial's camera swing, a panel) ignores a held stick
+  // until it is let go: a deflection that reads as nothing is released for one frame, as a
+  // player lifts the finger and presses again.
+  if (pushing_) {
+    const engine::Joystick* stick = engine::Joystick::Current(world);
+    if (stick && stick->Horizontal() == 0.0f && stick->Vertical() == 0.0f) {
+      input->SetStick(0.0f, 0.0f);
+      pushing_ = false;
+      return;
+    }
+  }
   const float strength = std::clamp(distance / kSlowRadius, 0.35f, 1.0f);
   input->SetStick(h * strength, v * strength);
+  pushing_ = true;
 }
 
 ScriptWalker& WalkerOf(engine::World& world) {

@@ -32,6 +32,7 @@ class ScriptWalker final : public engine::WorldModule {
  private:
   bool walking_ = false;
   bool followObject_ = false;
+  bool pushing_ = false;  // the stick was deflected last frame
   std::string path_;
   glm::vec3 point_{0.0f};
 };
