@@ -138,18 +138,25 @@ void AddStandardVerbs(ScriptVerbs& verbs) {
                         input->SetStick(static_cast<float>(h), static_cast<float>(v));
                       }});
   // Walking to a place: the stick is steered there frame by frame (see ScriptWalker).
-  verbs.Add("walk", {2, 2, "walk X Z",
+  verbs.Add("walk", {2, 32, "walk X Z [X Z ...]",
                      [](const auto& a) {
-                       double x, z;
-                       return ParseDouble(a[0], x) && ParseDouble(a[1], z)
-                                  ? std::string()
-                                  : "walk needs a floor position X Z in metres, got '" + a[0] + " " + a[1] + "'";
+                       if (a.size() % 2 != 0) return std::string("walk needs floor positions as X Z pairs, got an odd count");
+                       for (size_t i = 0; i < a.size(); ++i) {
+                         double v;
+                         if (!ParseDouble(a[i], v))
+                           return "walk needs floor positions X Z in metres, got '" + a[i] + "'";
+                       }
+                       return std::string();
                      },
                      [](ScriptContext& c, const auto& a) {
-                       double x = 0, z = 0;
-                       ParseDouble(a[0], x);
-                       ParseDouble(a[1], z);
-                       WalkerOf(c.world).WalkTo({static_cast<float>(x), 0.0f, static_cast<float>(z)});
+                       std::vector<glm::vec3> route;
+                       for (size_t i = 0; i + 1 < a.size(); i += 2) {
+                         double x = 0, z = 0;
+                         ParseDouble(a[i], x);
+                         ParseDouble(a[i + 1], z);
+                         route.push_back({static_cast<float>(x), 0.0f, static_cast<float>(z)});
+                       }
+                       WalkerOf(c.world).WalkRoute(std::move(route));
                      }});
   verbs.Add("walk-to", {1, 1, "walk-to PATH", nullptr,
                         [](ScriptContext& c, const auto& a) { WalkerOf(c.world).WalkToObject(a[0]); }});

@@ -15,16 +15,19 @@
 
 namespace app {
 
-void ScriptWalker::WalkTo(const glm::vec3& point) {
-  walking_ = true;
+void ScriptWalker::WalkRoute(std::vector<glm::vec3> points) {
+  walking_ = !points.empty();
   followObject_ = false;
-  point_ = point;
+  route_ = std::move(points);
+  next_ = 0;
 }
 
 void ScriptWalker::WalkToObject(std::string path) {
   walking_ = true;
   followObject_ = true;
   path_ = std::move(path);
+  route_.assign(1, glm::vec3(0.0f));
+  next_ = 0;
 }
 
 void ScriptWalker::Stop() {
@@ -45,18 +48,26 @@ void ScriptWalker::BeginFrame(engine::World& world) {
       input->ClearStick();
       return;
     }
-    point_ = target->transform()->position();
+    route_[0] = target->transform()->position();
   }
   const glm::vec3 from = body->transform()->position();
-  const float dx = point_.x - from.x;
-  const float dz = point_.z - from.z;
-  const float distance = std::sqrt(dx * dx + dz * dz);
-  if (distance <= kArrivalRadius) {
-    walking_ = false;
-    pushing_ = false;
-    input->ClearStick();
-    return;
+  float dx = 0.0f, dz = 0.0f, distance = 0.0f;
+  for (;;) {
+    const glm::vec3& point = route_[next_];
+    dx = point.x - from.x;
+    dz = point.z - from.z;
+    distance = std::sqrt(dx * dx + dz * dz);
+    const bool last = next_ + 1 == route_.size();
+    if (distance > (last ? kArrivalRadius : kWaypointRadius)) break;
+    if (last) {
+      walking_ = false;
+      pushing_ = false;
+      input->ClearStick();
+      return;
+    }
+    ++next_;
   }
+  const bool last = next_ + 1 == route_.size();
   // The player walks relative to the main camera's yaw, so the stick is the floor direction
   // turned back by it. Full stick until close, then proportionally less so the body does not
   // overshoot.
@@ -79,7 +90,7 @@ void ScriptWalker::BeginFrame(engine::World& world) {
       return;
     }
   }
-  const float strength = std::clamp(distance / kSlowRadius, 0.35f, 1.0f);
+  const float strength = last ? std::clamp(distance / kSlowRadius, 0.35f, 1.0f) : 1.0f;
   input->SetStick(h * strength, v * strength);
   pushing_ = true;
 }

@@ -124,8 +124,9 @@ TEST(Script, BadLinesNameFileLineAndReason) {
       {"1 touch down 3\n", "touch down needs a position X Y"},
       {"1 key Hyper down\n", "unknown key 'Hyper'"},
       {"1 key W pressed\n", "key needs down or up"},
-      {"1 walk 3\n", "usage is 'walk X Z'"},
-      {"1 walk north 3\n", "walk needs a floor position X Z in metres"},
+      {"1 walk 3\n", "usage is 'walk X Z [X Z ...]'"},
+      {"1 walk 3 4 5\n", "walk needs floor positions as X Z pairs"},
+      {"1 walk north 3\n", "walk needs floor positions X Z in metres, got 'north'"},
   };
   app::ScriptVerbs verbs;
   app::AddStandardVerbs(verbs);

@@ -2,6 +2,8 @@
 // object and the stick is handed back on arrival, and a plain stick command takes over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "app/Script.h"
@@ -67,6 +69,29 @@ TEST(ScriptWalk, AStickCommandTakesOverAndAMissingObjectStopsTheWalk) {
   w2.Play("0 walk-to Nowhere/AtAll\n", 0.2);
   EXPECT_FALSE(w2.world.GetModule<app::ScriptWalker>()->walking());
   EXPECT_LT(w2.FloorDistance(w2.Body(), start), 0.01f);
+}
+
+// A route: each waypoint is passed on the way (a walk straight to the end would not touch it).
+TEST(ScriptWalk, ARoutePassesItsWaypointsInOrder) {
+  WalkWorld w;
+  const glm::vec3 start = w.Body();
+  const glm::vec3 corner = start + glm::vec3(3.0f, 0.0f, 0.0f);
+  const glm::vec3 end = start + glm::vec3(3.0f, 0.0f, 2.5f);
+  std::vector<app::ScriptCommand> commands;
+  std::string parseError, text = "0 walk " + std::to_string(corner.x) + " " + std::to_string(corner.z) + " " +
+                                 std::to_string(end.x) + " " + std::to_string(end.z) + "\n";
+  ASSERT_TRUE(app::ParseScript(text, "walk.script", w.verbs, commands, parseError)) << parseError;
+  app::ScriptPlayer player(w.verbs, std::move(commands));
+  app::ScriptContext context{w.world};
+  float closestToCorner = 1e9f;
+  for (int i = 0; i < 300; ++i) {
+    player.RunDue(i * testsupport::GameWorld::kFrame, context);
+    w.world.Step(testsupport::GameWorld::kFrame);
+    closestToCorner = std::min(closestToCorner, w.FloorDistance(w.Body(), corner));
+  }
+  EXPECT_LE(closestToCorner, app::ScriptWalker::kWaypointRadius + 0.1f);
+  EXPECT_LE(w.FloorDistance(w.Body(), end), app::ScriptWalker::kArrivalRadius + 0.1f);
+  EXPECT_FALSE(w.world.GetModule<app::ScriptWalker>()->walking());
 }
 
 }  // namespace
