@@ -93,6 +93,8 @@ TEST(AreaCompletion, ABoughtZoneStartsInItsBoughtStateAndTakesNoCash) {
   EXPECT_EQ(w.cash(), 5000);
   EXPECT_EQ(w.prefs().GetInt("currentStepNumber"), 3) << "no tutorial step for a zone bought earlier";
   EXPECT_FALSE(w.Find("Unlocked")->activeSelf()) << "untouched: not this zone's object";
+  EXPECT_EQ(w.sounds().PlayCount("UnlockItem"), 0u) << "no sound for a zone bought earlier";
+  EXPECT_EQ(w.sounds().PlayCount("CashInvest"), 0u);
 }
 
 TEST(AreaCompletion, ABoughtZoneShowsWhatItUnlocksAndStoresItsState) {
@@ -109,6 +111,9 @@ TEST(AreaCompletion, ABoughtZoneShowsWhatItUnlocksAndStoresItsState) {
   EXPECT_TRUE(w.Get<engine::Animator>("Unlocked")->GetBool("Create"));
   EXPECT_EQ(w.prefs().GetInt("currentStepNumber"), 3) << "a counter zone advances the tutorial";
   EXPECT_FLOAT_EQ(w.Get<GameFlowManager>("Flow")->CurrentProgressSteps, 2.0f);
+  EXPECT_EQ(w.sounds().PlayCount("UnlockItem"), 1u);
+  ASSERT_NE(w.sounds().Last("CashInvest"), nullptr);
+  EXPECT_EQ(w.sounds().Last("CashInvest")->end, engine::VoiceEnd::Stopped);
 
   w.Leave();
   w.Restart();
@@ -184,6 +189,7 @@ TEST(AreaCompletion, TheMainDoorFreezesThePlayerForItsShowThenHandsControlBack) 
   EXPECT_FALSE(follow->enabled());
   EXPECT_TRUE(w.Find("Celebration")->activeSelf());
   EXPECT_EQ(w.prefs().GetInt("currentStepNumber"), 6) << "no step until the show is over";
+  EXPECT_EQ(w.sounds().PlayCount("ribbon"), 1u);
 
   w.StepSeconds(0.3);
   const glm::vec3 facing = w.Find("Player")->transform()->forward();

@@ -116,6 +116,8 @@ TEST(AreaPayIn, LeavingStopsThePayInAndReturningResumesFromWhatWasPaid) {
   const int paid = 5000 - w.cash();
   EXPECT_GT(paid, 0);
   EXPECT_FALSE(area->IsInvoking(Area::kStepName));
+  ASSERT_NE(w.sounds().Last("CashInvest"), nullptr);
+  EXPECT_EQ(w.sounds().Last("CashInvest")->end, engine::VoiceEnd::Stopped) << "the pay-in sound stops on leaving";
   w.Step(20);
   EXPECT_EQ(5000 - w.cash(), paid);
   EXPECT_EQ(w.Get<engine::ui::WorldText>("Zone/Label")->text, std::to_string(1000 - paid));

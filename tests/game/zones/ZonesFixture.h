@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/scene/GameObject.h"
@@ -25,6 +27,14 @@
 namespace zones_test {
 
 constexpr uint64_t kSeed = 11;
+
+// The zones' sounds as plain tones at a low rate (cheap to render at every launch). The pay-in
+// sound lasts long enough not to end and start again within a test's stretch of frames.
+inline const char* kZoneSounds = R"({"sampleRate": 8000, "sounds": [
+  {"name": "CashInvest", "type": "SFX", "clip": {"kind": "tone", "freq": 600, "seconds": 5}},
+  {"name": "UnlockItem", "type": "SFX", "clip": {"kind": "tone", "freq": 800, "seconds": 0.2}},
+  {"name": "ribbon", "type": "SFX", "clip": {"kind": "tone", "freq": 900, "seconds": 0.2}}
+]})";
 const glm::vec3 kAway{0.0f, 0.0f, -30.0f};
 
 // One zone object: a 2 x 2 trigger on the floor at x, its floor marker, its price label and
@@ -54,6 +64,7 @@ class ZoneWorld {
                      std::initializer_list<std::pair<const char*, int>> stored = {})
       : objects_(std::move(objects)) {
     store_.SetInt("Cash", cash);
+    store_.SetInt("Sound", 1);
     for (const auto& [key, value] : stored) store_.SetInt(key, value);
     Launch();
   }
@@ -68,6 +79,8 @@ class ZoneWorld {
   // Every line the run wrote (the test world has no audio, so sounds report themselves missing).
   const engine::LogCapture& log() const { return log_; }
   testsupport::GameWorld& game() { return *g_; }
+  // What the sound manager played in this launch.
+  engine::SilentAudioBackend& sounds() const { return *g_->world.GetModule<engine::Audio>()->silentBackend(); }
   engine::World& world() { return g_->world; }
   engine::PreferenceStore& prefs() { return g_->prefs; }
   engine::GameObject* Find(const char* path) const { return g_->world.FindAny(path); }
@@ -127,6 +140,9 @@ class ZoneWorld {
        "components": [{"type": "Rigidbody", "isKinematic": true},
                       {"type": "Collider", "shape": "Circle", "radius": 0.4}, {"type": "Animator"}]},
       )" + objects_ + "]}";
+    auto* audio = g_->world.AddModule(std::make_unique<engine::Audio>(g_->world));
+    std::string soundError;
+    ASSERT_TRUE(audio->LoadTableFromText(kZoneSounds, "zone-sounds.json", soundError)) << soundError;
     // Scene changes are only recorded: the floor stays loaded.
     g_->world.SetSceneLoader([this](engine::World&, const engine::SceneRequest& request, engine::LoadedScene&,
                                     std::string& error) {
