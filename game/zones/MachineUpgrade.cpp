@@ -46,7 +46,8 @@ void MachineUpgrade::CheckUpgradeStatus() {
     gameObject()->SetActive(false);
     return;
   }
-  if (level_ < 0 || static_cast<size_t>(level_) >= data->MachineUpgrades.size()) {
+  unpriced_ = level_ < 0 || static_cast<size_t>(level_) >= data->MachineUpgrades.size();
+  if (unpriced_) {
     engine::Log::Error(Where() + ": the machine's MachineUpgrades has no entry for level " + std::to_string(level_));
     return;
   }
@@ -67,7 +68,7 @@ void MachineUpgrade::CheckUpgradeStatus() {
 void MachineUpgrade::OnDisable() { CancelInvoke(kStepName); }
 
 void MachineUpgrade::OnTriggerEnter(engine::Collider& other) {
-  if (!ZoneLinks::IsPlayer(other) || isFullUpgraded) return;
+  if (!ZoneLinks::IsPlayer(other) || isFullUpgraded || unpriced_) return;
   CancelInvoke(kStepName);
   InvokeRepeating(kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCash(); });
 }
@@ -125,6 +126,6 @@ void MachineUpgrade::OnApplicationPause(bool) { SaveRemaining(); }
 void MachineUpgrade::OnApplicationQuit() { SaveRemaining(); }
 
 void MachineUpgrade::SaveRemaining() {
-  if (!started() || isFullUpgraded || !machine) return;
+  if (!started() || isFullUpgraded || unpriced_ || !machine) return;
   GlobalData::SetAreaPricePref(PriceKey(), Price - CashReduct);
 }

@@ -1,5 +1,7 @@
 #include "game/zones/UpgradeNode.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
@@ -29,6 +31,13 @@ std::string UpgradeNode::PriceKey() const { return gameObject()->name() + std::t
 
 void UpgradeNode::Start() {
   if (engine::Transform* background = BackgroundForFiller.Get()) parentSizeAtY = background->localScale().y;
+  // Levels 0 .. MaxUpgrade - 1 are bought, levels 0 .. MaxUpgrade are in force.
+  if (Prices.size() < static_cast<size_t>(std::max(MaxUpgrade, 0)) ||
+      TimeToPerformTask.size() < static_cast<size_t>(std::max(MaxUpgrade, 0)) + 1)
+    engine::Log::Error(Where() + ": MaxUpgrade " + std::to_string(MaxUpgrade) + " needs " + std::to_string(MaxUpgrade) +
+                       " Prices and " + std::to_string(MaxUpgrade + 1) + " TimeToPerformTask entries; it has " +
+                       std::to_string(Prices.size()) + " and " + std::to_string(TimeToPerformTask.size()) +
+                       ", and stops at the first level it has no entry for");
   CheckUpgradeStatus();
 }
 
@@ -41,7 +50,8 @@ void UpgradeNode::CheckUpgradeStatus() {
     gameObject()->SetActive(false);
     return;
   }
-  if (level < 0 || static_cast<size_t>(level) >= Prices.size()) {
+  unpriced_ = level < 0 || static_cast<size_t>(level) >= Prices.size();
+  if (unpriced_) {
     engine::Log::Error(Where() + ": Prices has no entry for level " + std::to_string(level) + " (it holds " +
                        std::to_string(Prices.size()) + ")");
     return;
@@ -84,7 +94,7 @@ bool UpgradeNode::WriteStationTime(int level) {
 void UpgradeNode::OnDisable() { CancelInvoke(kStepName); }
 
 void UpgradeNode::OnTriggerEnter(engine::Collider& other) {
-  if (!ZoneLinks::IsPlayer(other) || isFullUpgraded) return;
+  if (!ZoneLinks::IsPlayer(other) || isFullUpgraded || unpriced_) return;
   CancelInvoke(kStepName);
   InvokeRepeating(kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCash(); });
 }
@@ -146,6 +156,6 @@ void UpgradeNode::OnApplicationPause(bool) { SaveRemaining(); }
 void UpgradeNode::OnApplicationQuit() { SaveRemaining(); }
 
 void UpgradeNode::SaveRemaining() {
-  if (!started() || isFullUpgraded) return;
+  if (!started() || isFullUpgraded || unpriced_) return;
   GlobalData::SetAreaPricePref(PriceKey(), Price - CashReduct);
 }

@@ -75,6 +75,7 @@ class UpgradeNode final : public engine::Behaviour {
   std::string Where() const;
 
   engine::TweenHandle fill_;
+  bool unpriced_ = false;  // the table has no price for the current level: nothing is sold
 };
 
 template <>

@@ -102,6 +102,22 @@ TEST(UpgradeNode, AnEmptyBalanceIsRefused) {
   EXPECT_TRUE(w.Get<UpgradeNode>("Node")->IsInvoking(UpgradeNode::kStepName)) << "it keeps asking while the player stays";
 }
 
+TEST(UpgradeNode, ShortTablesAreReportedAndTheNodeStopsAtTheirEnd) {
+  ZoneWorld w(Zone("Node", 0.0f, "UpgradeNode",
+                   R"("Prices": [10], "TimeToPerformTask": [1.5, 1.2], "MaxUpgrade": 3, )" + Parts("Node", false)),
+              1000);
+  EXPECT_TRUE(w.log().Contains("UpgradeNode 'Node': MaxUpgrade 3 needs 3 Prices and 4 TimeToPerformTask entries; it has 1 and 2"));
+  w.Enter("Node");
+  w.PayUntilIdle();
+  EXPECT_EQ(w.cash(), 990) << "the one level it has a price for";
+  EXPECT_EQ(w.prefs().GetInt("UpgradeNodesNode"), 1);
+  EXPECT_TRUE(w.log().Contains("Prices has no entry for level 1"));
+  w.Leave();
+  w.Enter("Node");
+  w.Step(30);
+  EXPECT_EQ(w.cash(), 990) << "nothing is asked for a level without a price";
+}
+
 // A machine with the game's machine table; its zone lies in front of it.
 std::string MachineFloor() {
   return Zone("MachineZone", 0.0f, "MachineUpgrade", R"("machine": "Oven", )" + Parts("MachineZone", false)) + R"(,
