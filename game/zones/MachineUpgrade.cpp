@@ -35,7 +35,9 @@ void MachineUpgrade::CheckUpgradeStatus() {
   Machine* m = machine.Get();
   Helper::MachineData* data = m ? m->Data() : nullptr;
   if (!data) {
-    engine::Log::Error(Where() + (m ? ": the machine has no MachineData" : ": no machine set"));
+    engine::Log::Error(Where() + (m ? ": the machine has no MachineData" : ": no machine set") +
+                       "; the zone sells nothing");
+    unpriced_ = true;
     return;
   }
   const std::string& machineName = m->gameObject()->name();

@@ -183,6 +183,14 @@ TEST(MachineUpgrade, WhatIsLeftIsSavedOnPauseAndAskedForOnTheNextLaunch) {
   EXPECT_EQ(w.prefs().GetInt("currentMachineUpgradeLevelOven"), 1);
 }
 
+TEST(MachineUpgrade, AZoneWithoutItsMachineTakesNoCash) {
+  ZoneWorld w(Zone("MachineZone", 0.0f, "MachineUpgrade", Parts("MachineZone", false)), 100);
+  EXPECT_TRUE(w.log().Contains("MachineUpgrade 'MachineZone': no machine set; the zone sells nothing"));
+  w.Enter("MachineZone");
+  w.Step(30);
+  EXPECT_EQ(w.cash(), 100);
+}
+
 TEST(MachineUpgrade, AnEmptyBalancePaysNothing) {
   ZoneWorld w(MachineFloor(), 0);
   const std::string label = w.Get<engine::ui::WorldText>("MachineZone/Label")->text;
