@@ -51,7 +51,7 @@ class Runner : public ::testing::Test {
 
 TEST_F(Runner, HeadlessRunDumpsEveryStoredPreference) {
   fs::path data = dir_ / "data", dump = dir_ / "state.json";
-  Result r = RunShopstack("--headless --fresh --data-dir " + data.string() + " --seconds 5 --dump-state " + dump.string(), dir_);
+  Result r = RunShopstack("--headless --scene Sample --fresh --data-dir " + data.string() + " --seconds 5 --dump-state " + dump.string(), dir_);
   ASSERT_EQ(r.status, 0) << r.err;
   nlohmann::json state = nlohmann::json::parse(ReadFile(dump));
   // The sample scene's clock counts one a second into the store, from its Start on the
@@ -62,10 +62,10 @@ TEST_F(Runner, HeadlessRunDumpsEveryStoredPreference) {
   EXPECT_TRUE(fs::exists(data / "prefs.sqlite3"));
 
   // A second run carries on from the save; --fresh keeps the old save beside the new one.
-  r = RunShopstack("--headless --data-dir " + data.string() + " --seconds 2 --dump-state " + dump.string(), dir_);
+  r = RunShopstack("--headless --scene Sample --data-dir " + data.string() + " --seconds 2 --dump-state " + dump.string(), dir_);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(nlohmann::json::parse(ReadFile(dump))["prefs"]["DemoTicks"], 5);
-  r = RunShopstack("--headless --fresh --data-dir " + data.string() + " --seconds 1.5 --dump-state " + dump.string(), dir_);
+  r = RunShopstack("--headless --scene Sample --fresh --data-dir " + data.string() + " --seconds 1.5 --dump-state " + dump.string(), dir_);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(nlohmann::json::parse(ReadFile(dump))["prefs"]["DemoTicks"], 1);
   int keptAside = 0;
@@ -83,7 +83,7 @@ TEST_F(Runner, ScriptDrivesTheRunAndTheSameSeedGivesTheSameState) {
   for (std::string* out : {&first, &second}) {
     fs::path data = dir_ / "data", dump = dir_ / "state.json";
     fs::remove_all(data);
-    Result r = RunShopstack("--headless --data-dir " + data.string() + " --seed 7 --script " + script.string() +
+    Result r = RunShopstack("--headless --scene Sample --data-dir " + data.string() + " --seed 7 --script " + script.string() +
                                 " --seconds 10 --dump-state " + dump.string(),
                             dir_);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -150,24 +150,42 @@ TEST_F(Runner, WalkersSceneReportsZonesAndArrivalsInTheLog) {
 
 namespace {
 
-TEST_F(Runner, FirstShopStarterCashTruckMachinesAndACarriedLoad) {
-  fs::path dump = dir_ / "state.json";
-  const std::string script = std::string(SHOPSTACK_CONTENT_DIR) + "/scripts/first-shop.script";
-  Result r = RunShopstack("--headless --fresh --data-dir " + (dir_ / "data").string() + " --scene Game --script " +
-                              script + " --seconds 15 --dump-state " + dump.string(),
-                          dir_);
-  ASSERT_EQ(r.status, 0) << r.err;
-  nlohmann::json prefs = nlohmann::json::parse(ReadFile(dump))["prefs"];
-  // Ten notes of 150 on the door pile are the starting money; the pile is left empty.
-  EXPECT_EQ(prefs["Cash"], 1500) << prefs.dump();
-  EXPECT_EQ(prefs["MoneyDataDoorMoney"], 0);
-  // The truck came and both machines filled their output racks; the player carried a full
-  // load (capacity 5) from the left machine, which made it again, to the left counter.
-  EXPECT_EQ(prefs["MachineDataShop1Machine0"], 6) << prefs.dump();
-  EXPECT_EQ(prefs["MachineDataShop1Machine1"], 6) << prefs.dump();
-  EXPECT_EQ(prefs["CounterDataShop1Counter0"], 5) << prefs.dump();
-  EXPECT_EQ(prefs["CounterDataShop1Counter1"], 0) << prefs.dump();
-  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+// The first shop from a fresh install as a new player plays it, following the tutorial,
+// from the splash screen to the second shelf; run twice, the two saves are the same.
+TEST_F(Runner, FirstShopPlaythroughReachesTheSecondShelfTheSameWayTwice) {
+  const std::string script = std::string(SHOPSTACK_CONTENT_DIR) + "/../tests/scenarios/first-shop.script";
+  std::string dumps[2];
+  for (int run = 0; run < 2; ++run) {
+    fs::path data = dir_ / ("data" + std::to_string(run)), dump = dir_ / ("state" + std::to_string(run) + ".json");
+    Result r = RunShopstack("--headless --fresh --data-dir " + data.string() + " --script " + script +
+                                " --dump-state " + dump.string(),
+                            dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+    dumps[run] = ReadFile(dump);
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
+
+  nlohmann::json state = nlohmann::json::parse(dumps[0]);
+  const nlohmann::json& prefs = state["prefs"];
+  EXPECT_EQ(state["live"]["scene"], "Game");
+  // Past step 10: the second shelf's zone was paid, which advanced the flow through the two
+  // pass-through steps to the third shelf (13) and armed the HR step.
+  EXPECT_EQ(prefs["currentStepNumber"], 13) << prefs.dump();
+  EXPECT_EQ(prefs["Shop1"], 2) << "two shelves unlocked: " << prefs.dump();
+  EXPECT_EQ(prefs["AreaZoneBillDesk"], 1);
+  EXPECT_EQ(prefs["AreaZoneRack0"], 1);
+  EXPECT_EQ(prefs["AreaZoneRack1"], 1);
+  EXPECT_EQ(prefs["HRTutorialMake"], 1);
+  // Every tutorial stage of selling passed: goods taken, dropped, sold, billed, collected.
+  EXPECT_EQ(prefs["CollectItemTutorial"], 1);
+  EXPECT_EQ(prefs["DropItemTutorial"], 1);
+  EXPECT_EQ(prefs["TrashGarbageTutorial"], 3);
+  // The starter 1500 less 300 + 700 + 1500 spent leaves only what customers paid, 150 an
+  // item: the balance is a whole number of payments.
+  const int cash = prefs["Cash"];
+  EXPECT_GT(cash, 0);
+  EXPECT_EQ((cash - (1500 - 300 - 700 - 1500)) % 150, 0) << cash;
 }
 
 }  // namespace
