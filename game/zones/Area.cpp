@@ -257,7 +257,8 @@ void Area::CompleteByType() {
       if (activation)
         activation->RefreshStoreManager();
       else
-        engine::Log::Error(Where() + ": no CompulsoryActivation in the registry; the new rack waits for the next start");
+        engine::Log::Error(Where() +
+                           ": no CompulsoryActivation in the registry; the new rack waits for the next start");
       // The second rack of the first shop arms the HR tutorial.
       if (shopname == Helper::Shop::Shop1 && GlobalData::GetRackUnlock(Helper::Shop::Shop1) == 2)
         GlobalData::HRTutorialMake = 1;
@@ -364,7 +365,8 @@ void Area::ReportUnlock() {
     // Shop3's racks are dining tables, reported with UnlockTable: there are none in the game yet.
     ZoneAnalytics::Unlock_Items(unlocked + "_Type_" + typeName + suffix + "_" + shopName);
   }
-  if (ZoneAnalytics::Complete) ZoneAnalytics::Complete("You", "Area_Unlock" + unlocked + "_Type" + typeName + suffix + shopName);
+  if (ZoneAnalytics::Complete)
+    ZoneAnalytics::Complete("You", "Area_Unlock" + unlocked + "_Type" + typeName + suffix + shopName);
 }
 
 void Area::OnApplicationPause(bool) { SaveRemaining(); }

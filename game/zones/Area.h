@@ -31,7 +31,7 @@ class Area final : public engine::Behaviour {
  public:
   static constexpr float kPayInInterval = 0.0009f;  // seconds; shorter than a frame
   static constexpr float kFirstStepSeconds = 0.01f;
-  static constexpr float kPulseScale = 1.1f;        // the marker's scale while the player stands in it
+  static constexpr float kPulseScale = 1.1f;  // the marker's scale while the player stands in it
   static constexpr float kPulseSeconds = 0.25f;
   static constexpr float kFillHeightLimit = 1.61f;  // the bar stops following above this world height
   static constexpr float kDoorShowSeconds = 3.0f;   // main door: the show before control comes back
@@ -42,18 +42,18 @@ class Area final : public engine::Behaviour {
   Helper::Shop shopname = Helper::Shop::Shop1;
   int Price = 0;  // the full price in the scene; on start, the stored remaining amount
   engine::Ref<engine::ui::WorldText> PriceText;
-  engine::Ref<engine::GameObject> UnLockedObject;  // shown when bought
-  engine::Ref<engine::GameObject> AreaObject;      // the floor marker: hidden when bought
-  engine::Ref<engine::Transform> BackgroundForFiller;  // the bar; its first child fills
+  engine::Ref<engine::GameObject> UnLockedObject;         // shown when bought
+  engine::Ref<engine::GameObject> AreaObject;             // the floor marker: hidden when bought
+  engine::Ref<engine::Transform> BackgroundForFiller;     // the bar; its first child fills
   engine::Ref<engine::GameObject> AreaAnimationPosition;  // the main door's celebration
-  engine::Ref<engine::Transform> LooakAtCharacter;  // what the player (door) or the camera (drive-thru) turns to
-  engine::Ref<engine::GameObject> DummyCashArea;    // optional; hidden on start and when bought
+  engine::Ref<engine::Transform> LooakAtCharacter;        // what the player (door) or the camera (drive-thru) turns to
+  engine::Ref<engine::GameObject> DummyCashArea;          // optional; hidden on start and when bought
 
   // ---- state --------------------------------------------------------------------------------
-  int CashReduct = 0;              // paid in since this launch, for the current purchase
+  int CashReduct = 0;               // paid in since this launch, for the current purchase
   float AfterCashDeduction = 0.0f;  // Price - CashReduct, as shown
-  float totalPrice = 0.0f;         // the scene's full price: the fill's denominator
-  float parentSizeAtY = 0.0f;      // the bar background's local y scale on start
+  float totalPrice = 0.0f;          // the scene's full price: the fill's denominator
+  float parentSizeAtY = 0.0f;       // the bar background's local y scale on start
   float childFillerSizeAtY = 0.0f;
   float currentPercentage = 0.0f;  // remaining / full
   bool isCoinsEffectWorking = false;

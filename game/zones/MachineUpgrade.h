@@ -67,5 +67,5 @@ class MachineUpgrade final : public engine::Behaviour {
 
   engine::TweenHandle fill_;
   bool unpriced_ = false;  // the table has no price for the current level: nothing is sold
-  int level_ = 0;  // the machine's level as last read
+  int level_ = 0;          // the machine's level as last read
 };

@@ -74,8 +74,8 @@ void UpgradeNode::CheckUpgradeStatus() {
 
 bool UpgradeNode::WriteStationTime(int level) {
   if (level < 0 || static_cast<size_t>(level) >= TimeToPerformTask.size()) {
-    engine::Log::Error(Where() + ": TimeToPerformTask has no entry for level " + std::to_string(level) +
-                       " (it holds " + std::to_string(TimeToPerformTask.size()) + ")");
+    engine::Log::Error(Where() + ": TimeToPerformTask has no entry for level " + std::to_string(level) + " (it holds " +
+                       std::to_string(TimeToPerformTask.size()) + ")");
     return false;
   }
   const float seconds = TimeToPerformTask[static_cast<size_t>(level)];

@@ -39,9 +39,8 @@ engine::Transform* FillerOf(const engine::Ref<engine::Transform>& background) {
   return bg->children().front();
 }
 
-void SetFill(engine::World& world, const engine::Ref<engine::Transform>& background, float remaining,
-             float total, float parentSizeAtY, float& currentPercentage, float& childFillerSizeAtY,
-             engine::TweenHandle& running) {
+void SetFill(engine::World& world, const engine::Ref<engine::Transform>& background, float remaining, float total,
+             float parentSizeAtY, float& currentPercentage, float& childFillerSizeAtY, engine::TweenHandle& running) {
   currentPercentage = total > 0.0f ? remaining / total : 0.0f;
   childFillerSizeAtY = (1.0f - currentPercentage) * parentSizeAtY;
   engine::Transform* filler = FillerOf(background);

@@ -41,9 +41,9 @@ inline void Clear() {
 
 namespace ZoneLinks {
 
-constexpr float kFillSeconds = 0.1f;  // the bar's move to a new remaining amount
-constexpr int kSpendCoins = 10;       // coins of the spend effect, once per visit
-constexpr float kCashShakePunch = 0.25f;   // the cash counter's swing on a refused step (scale units)
+constexpr float kFillSeconds = 0.1f;      // the bar's move to a new remaining amount
+constexpr int kSpendCoins = 10;           // coins of the spend effect, once per visit
+constexpr float kCashShakePunch = 0.25f;  // the cash counter's swing on a refused step (scale units)
 constexpr float kCashShakeSeconds = 0.4f;
 
 // Bodies tagged "Player" are the only ones a zone pays in for.
@@ -57,9 +57,8 @@ void ShowPrice(const engine::Ref<engine::ui::WorldText>& label, float amount);
 // The fill: currentPercentage = remaining / total; the first child of `background` tweens its
 // local y scale to (1 - currentPercentage) * parentSizeAtY over kFillSeconds. `running` is the
 // zone's tween, replaced on each call. A total of 0 reads as fully paid.
-void SetFill(engine::World& world, const engine::Ref<engine::Transform>& background, float remaining,
-             float total, float parentSizeAtY, float& currentPercentage, float& childFillerSizeAtY,
-             engine::TweenHandle& running);
+void SetFill(engine::World& world, const engine::Ref<engine::Transform>& background, float remaining, float total,
+             float parentSizeAtY, float& currentPercentage, float& childFillerSizeAtY, engine::TweenHandle& running);
 // The filler (first child of the background), or nullptr.
 engine::Transform* FillerOf(const engine::Ref<engine::Transform>& background);
 

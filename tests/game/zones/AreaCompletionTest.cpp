@@ -145,8 +145,7 @@ TEST(AreaCompletion, ARackZoneRaisesTheShopsRackCountAndRefreshesItsRegistry) {
       {"name": "Managers", "components": [
         {"type": "CompulsoryActivation", "storeManager": ["Shop1", "Shop2"]},
         {"type": "InstanceManager", "compulsoryactivation": "Managers"}]})";
-    ZoneWorld w(AreaFloor("Rack", c.shop, 50) + shops, 5000,
-                {{c.shop, c.racksBefore}, {"currentStepNumber", 4}});
+    ZoneWorld w(AreaFloor("Rack", c.shop, 50) + shops, 5000, {{c.shop, c.racksBefore}, {"currentStepNumber", 4}});
     auto* store = w.Get<StoreManager>(c.shop);
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(c.racksBefore > 0 && store->itemRacks[static_cast<size_t>(c.racksBefore) - 1].isActive,

@@ -23,7 +23,7 @@ struct StepCase {
   int price;
   int storedRemaining;  // 0: never visited
   int step;
-  float barAtStart;     // filler's y scale once the bar has moved
+  float barAtStart;  // filler's y scale once the bar has moved
 };
 
 const StepCase kStepCases[] = {

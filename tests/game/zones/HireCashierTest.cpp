@@ -13,10 +13,11 @@ namespace zones_test {
 namespace {
 
 std::string CashierFloor(const char* type, const char* shop, int price, int step) {
-  return Zone("Hire", 0.0f, "HireCashier",
-              std::string(R"("Type": ")") + type + R"(", "shopname": ")" + shop + R"(", "CashierPrice": )" +
-                  std::to_string(price) + R"(, "DeductCurrencyAmount": )" + std::to_string(step) +
-                  R"(, "PriceText": "Hire/Label", "AreaObject": "Hire/Marker", "billcounter": "Bill", "UpgradeNodeArea": "Upgrade")") +
+  return Zone(
+             "Hire", 0.0f, "HireCashier",
+             std::string(R"("Type": ")") + type + R"(", "shopname": ")" + shop + R"(", "CashierPrice": )" +
+                 std::to_string(price) + R"(, "DeductCurrencyAmount": )" + std::to_string(step) +
+                 R"(, "PriceText": "Hire/Label", "AreaObject": "Hire/Marker", "billcounter": "Bill", "UpgradeNodeArea": "Upgrade")") +
          std::string(R"(,
     {"name": "Bill", "position": [0, 0, 20], "components": [{"type": "BillCounter", "shopname": ")") +
          shop + R"(", "Cashier": "Bill/Cashier"}],

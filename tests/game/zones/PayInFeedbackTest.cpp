@@ -33,7 +33,10 @@ TEST(PayInFeedback, ARefusedStepShakesTheCashCounterExceptAtAMachine) {
   const ShakeCase cases[] = {
       {"area", Zone("Z", 0.0f, "Area", R"("Type": "HR", "Price": 100, )" + Parts("Z")), true},
       {"cashier", Zone("Z", 0.0f, "HireCashier", R"("CashierPrice": 100, "PriceText": "Z/Label")"), true},
-      {"station upgrade", Zone("Z", 0.0f, "UpgradeNode", R"("Prices": [100, 100, 100], "TimeToPerformTask": [1, 1, 1, 1], )" + Parts("Z", false)), true},
+      {"station upgrade",
+       Zone("Z", 0.0f, "UpgradeNode",
+            R"("Prices": [100, 100, 100], "TimeToPerformTask": [1, 1, 1, 1], )" + Parts("Z", false)),
+       true},
       {"machine upgrade",
        Zone("Z", 0.0f, "MachineUpgrade", R"("machine": "Oven", )" + Parts("Z", false)) +
            R"(, {"name": "Oven", "position": [0, 0, 20], "components": [{"type": "Machine", "MachineData": "MachineObjectData"}]})",
@@ -104,7 +107,11 @@ struct ReportCase {
 TEST(PayInFeedback, ABoughtAreaReportsItsUnlockToTheServicesThatExist) {
   const ReportCase cases[] = {
       {"a room", "HR", true, {"Unlocked_Type_HR__Shop2"}, {"You|Area_UnlockUnlocked_TypeHR_Shop2"}},
-      {"a rack: its counter's number", "Rack", true, {"Unlocked_Type_Rack2_Shop2"}, {"You|Area_UnlockUnlocked_TypeRack2Shop2"}},
+      {"a rack: its counter's number",
+       "Rack",
+       true,
+       {"Unlocked_Type_Rack2_Shop2"},
+       {"You|Area_UnlockUnlocked_TypeRack2Shop2"}},
       {"no event service: no suffix", "HR", false, {}, {"You|Area_UnlockUnlocked_TypeHRShop2"}},
   };
   for (const ReportCase& c : cases) {

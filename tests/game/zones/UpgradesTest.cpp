@@ -99,14 +99,16 @@ TEST(UpgradeNode, AnEmptyBalanceIsRefused) {
   w.Step(30);
   EXPECT_EQ(w.cash(), 0);
   EXPECT_EQ(w.Get<engine::ui::WorldText>("Node/Label")->text, "1000");
-  EXPECT_TRUE(w.Get<UpgradeNode>("Node")->IsInvoking(UpgradeNode::kStepName)) << "it keeps asking while the player stays";
+  EXPECT_TRUE(w.Get<UpgradeNode>("Node")->IsInvoking(UpgradeNode::kStepName))
+      << "it keeps asking while the player stays";
 }
 
 TEST(UpgradeNode, ShortTablesAreReportedAndTheNodeStopsAtTheirEnd) {
   ZoneWorld w(Zone("Node", 0.0f, "UpgradeNode",
                    R"("Prices": [10], "TimeToPerformTask": [1.5, 1.2], "MaxUpgrade": 3, )" + Parts("Node", false)),
               1000);
-  EXPECT_TRUE(w.log().Contains("UpgradeNode 'Node': MaxUpgrade 3 needs 3 Prices and 4 TimeToPerformTask entries; it has 1 and 2"));
+  EXPECT_TRUE(w.log().Contains(
+      "UpgradeNode 'Node': MaxUpgrade 3 needs 3 Prices and 4 TimeToPerformTask entries; it has 1 and 2"));
   w.Enter("Node");
   w.PayUntilIdle();
   EXPECT_EQ(w.cash(), 990) << "the one level it has a price for";

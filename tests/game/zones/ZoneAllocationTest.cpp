@@ -11,9 +11,11 @@ namespace {
 using testsupport::gHeapAllocations;
 
 TEST(ZoneAllocation, PayingInAllocatesNothingOnceWarm) {
-  const std::string floor = Zone("A", 0.0f, "Area", R"("Type": "HR", "shopname": "Shop2", "Price": 2000, )" + Parts("A")) + "," +
-                            Zone("N", 6.0f, "UpgradeNode", R"("Prices": [5000, 5000, 5000], "TimeToPerformTask": [1, 1, 1, 1], )" + Parts("N", false)) +
-                            "," + Zone("R", 12.0f, "Area", R"("Type": "HR", "Price": 100000, )" + Parts("R"));
+  const std::string floor =
+      Zone("A", 0.0f, "Area", R"("Type": "HR", "shopname": "Shop2", "Price": 2000, )" + Parts("A")) + "," +
+      Zone("N", 6.0f, "UpgradeNode",
+           R"("Prices": [5000, 5000, 5000], "TimeToPerformTask": [1, 1, 1, 1], )" + Parts("N", false)) +
+      "," + Zone("R", 12.0f, "Area", R"("Type": "HR", "Price": 100000, )" + Parts("R"));
   ZoneWorld w(floor, 100000);
   for (const char* zone : {"A", "N"}) {
     SCOPED_TRACE(zone);

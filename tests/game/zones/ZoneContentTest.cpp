@@ -22,7 +22,8 @@ const char* kRig = R"(,
 
 TEST(ZoneContent, TheAreaPrefabPaysInFillsItsBarAndHidesItsMarkerWhenBought) {
   ZoneWorld w(std::string(R"({"prefab": "Zone", "name": "Rack2Zone", "position": [0, 0, 0],
-    "components": {"Area": {"Type": "HR", "Price": 400}}})") + kRig,
+    "components": {"Area": {"Type": "HR", "Price": 400}}})") +
+                  kRig,
               1000);
   auto* area = w.Get<Area>("Rack2Zone");
   ASSERT_NE(area, nullptr);
@@ -46,7 +47,8 @@ TEST(ZoneContent, TheAreaPrefabPaysInFillsItsBarAndHidesItsMarkerWhenBought) {
 TEST(ZoneContent, ThePriceLabelsReadFromTheGamesCamera) {
   ZoneWorld w(std::string(R"({"prefab": "Zone", "name": "A", "position": [-3, 0, 0]},
     {"prefab": "ZoneCashier", "name": "C", "position": [0, 0, 0]},
-    {"prefab": "ZoneUpgrade", "name": "U", "position": [3, 0, 0]})") + kRig);
+    {"prefab": "ZoneUpgrade", "name": "U", "position": [3, 0, 0]})") +
+              kRig);
   const engine::Camera* camera = engine::Camera::Main(w.world());
   ASSERT_NE(camera, nullptr);
   for (const char* label : {"A/AreaObject/PriceText", "C/AreaObject/PriceText", "U/Marker/PriceText"}) {

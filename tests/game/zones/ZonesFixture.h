@@ -10,8 +10,8 @@
 
 #include <initializer_list>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -44,7 +44,8 @@ const glm::vec3 kAway{0.0f, 0.0f, -30.0f};
 inline std::string Zone(const std::string& name, float x, const std::string& type, const std::string& fields) {
   return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0, 0],
     "components": [{"type": "Collider", "isTrigger": true, "size": [2, 1, 2]},
-                   {"type": ")" + type + R"(", )" + fields + R"(}],
+                   {"type": ")" +
+         type + R"(", )" + fields + R"(}],
     "children": [{"name": "Marker"},
                  {"name": "Label", "components": [{"type": "WorldText"}]},
                  {"name": "Bar", "children": [{"name": "Filler"}]}]})";
@@ -60,8 +61,7 @@ class ZoneWorld {
  public:
   // `objects`: the test's scene objects (JSON objects separated by commas); `stored`: int
   // keys already in the store when the game is launched (an earlier run's saves).
-  explicit ZoneWorld(std::string objects, int cash = 0,
-                     std::initializer_list<std::pair<const char*, int>> stored = {})
+  explicit ZoneWorld(std::string objects, int cash = 0, std::initializer_list<std::pair<const char*, int>> stored = {})
       : objects_(std::move(objects)) {
     store_.SetInt("Cash", cash);
     store_.SetInt("Sound", 1);
@@ -129,9 +129,15 @@ class ZoneWorld {
     g_ = std::make_unique<testsupport::GameWorld>(kSeed);
     for (const auto& e : store_.All()) {
       switch (e.type) {
-        case engine::PreferenceStore::Type::Int: g_->prefs.SetInt(e.key, e.intValue); break;
-        case engine::PreferenceStore::Type::Float: g_->prefs.SetFloat(e.key, e.floatValue); break;
-        case engine::PreferenceStore::Type::String: g_->prefs.SetString(e.key, e.stringValue); break;
+        case engine::PreferenceStore::Type::Int:
+          g_->prefs.SetInt(e.key, e.intValue);
+          break;
+        case engine::PreferenceStore::Type::Float:
+          g_->prefs.SetFloat(e.key, e.floatValue);
+          break;
+        case engine::PreferenceStore::Type::String:
+          g_->prefs.SetString(e.key, e.stringValue);
+          break;
       }
     }
     const std::string scene = R"({"name": "ZoneFloor", "objects": [
@@ -144,21 +150,27 @@ class ZoneWorld {
     std::string soundError;
     ASSERT_TRUE(audio->LoadTableFromText(kZoneSounds, "zone-sounds.json", soundError)) << soundError;
     // Scene changes are only recorded: the floor stays loaded.
-    g_->world.SetSceneLoader([this](engine::World&, const engine::SceneRequest& request, engine::LoadedScene&,
-                                    std::string& error) {
-      sceneRequests.push_back(request.name);
-      error = "scene changes are recorded, not made";
-      return false;
-    });
+    g_->world.SetSceneLoader(
+        [this](engine::World&, const engine::SceneRequest& request, engine::LoadedScene&, std::string& error) {
+          sceneRequests.push_back(request.name);
+          error = "scene changes are recorded, not made";
+          return false;
+        });
     ASSERT_TRUE(g_->LoadText(scene.c_str(), "zone-floor.json")) << g_->error;
   }
   void Keep() {
     store_.DeleteAll();
     for (const auto& e : g_->prefs.All()) {
       switch (e.type) {
-        case engine::PreferenceStore::Type::Int: store_.SetInt(e.key, e.intValue); break;
-        case engine::PreferenceStore::Type::Float: store_.SetFloat(e.key, e.floatValue); break;
-        case engine::PreferenceStore::Type::String: store_.SetString(e.key, e.stringValue); break;
+        case engine::PreferenceStore::Type::Int:
+          store_.SetInt(e.key, e.intValue);
+          break;
+        case engine::PreferenceStore::Type::Float:
+          store_.SetFloat(e.key, e.floatValue);
+          break;
+        case engine::PreferenceStore::Type::String:
+          store_.SetString(e.key, e.stringValue);
+          break;
       }
     }
   }
