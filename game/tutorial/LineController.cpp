@@ -106,7 +106,9 @@ void LineController::Update() {
   ShowHead(true);
   engine::Transform* holder = arrow.Get();
   engine::Transform* body = player.Get();
-  if (holder && body) holder->SetPosition(body->localPosition() + offset);
+  // The body's world position: it is a child of the player's rig, whose local position is
+  // only its offset from the rig.
+  if (holder && body) holder->SetPosition(body->position() + offset);
   if (holder && ribbon)
     if (engine::Transform* anchor = holder->GetChild(kAnchorChild)) ribbon->SetPosition(0, anchor->position());
 }

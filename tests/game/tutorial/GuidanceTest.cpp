@@ -91,6 +91,11 @@ TEST(GuidanceTest, TheLinePointsAtTheTargetOfTheStoredStepWhileItsStepObjectShow
   GuidanceGame g;
   ASSERT_TRUE(g.Load()) << g.error;
   g.player()->transform()->SetPosition({1.5f, 0.0f, -2.0f});
+  // Under its rig, as the game's player is: the holder follows the body's place, not its
+  // offset from the rig.
+  engine::GameObject* rig = g.world.CreateObject("Rig");
+  rig->transform()->SetPosition({5.0f, 0.0f, 5.0f});
+  g.player()->transform()->SetParent(rig->transform());
   for (const Case& c : cases) {
     SCOPED_TRACE("step " + std::to_string(c.step) + (c.target ? std::string(" -> ") + c.target : " -> none"));
     g.prefs.SetInt("currentStepNumber", c.step);
@@ -126,17 +131,21 @@ TEST(GuidanceTest, TheGroundArrowFollowsThePlayerAndFacesTheStepObject) {
   GuidanceGame g;
   ASSERT_TRUE(g.Load()) << g.error;
   engine::Transform* floor = g.object("FloorArrow")->transform();
-  g.player()->transform()->SetPosition({-4.0f, 0.0f, 1.0f});
+  // The player's body is a child of its rig, as in the game: the arrow goes where the body is.
+  engine::GameObject* body = g.player();
+  engine::GameObject* rig = g.world.CreateObject("Rig");
+  rig->transform()->SetPosition({10.0f, 0.0f, 10.0f});
+  body->transform()->SetParent(rig->transform());
+  body->transform()->SetPosition({-4.0f, 0.0f, 1.0f});
   g.prefs.SetInt("currentStepNumber", 6);
   g.Step(1);
   EXPECT_EQ(floor->position(), glm::vec3(-4.0f, 0.05f, 1.0f));
-  g.Step(1);
   const glm::vec3 towards = glm::normalize(g.step(6)->transform()->position() - floor->position());
   EXPECT_GT(glm::dot(floor->forward(), towards), 0.999f);
 
   // Past the list it stays where it was.
   g.prefs.SetInt("currentStepNumber", 40);
-  g.player()->transform()->SetPosition({8.0f, 0.0f, 8.0f});
+  body->transform()->SetPosition({8.0f, 0.0f, 8.0f});
   g.Step(2);
   EXPECT_EQ(floor->position(), glm::vec3(-4.0f, 0.05f, 1.0f));
 }
