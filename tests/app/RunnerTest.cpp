@@ -188,4 +188,22 @@ TEST_F(Runner, FirstShopPlaythroughReachesTheSecondShelfTheSameWayTwice) {
   EXPECT_EQ((cash - (1500 - 300 - 700 - 1500)) % 150, 0) << cash;
 }
 
+// The whole first shop, to the last tutorial step: every shelf, and the way to the next shop
+// opened (its camera and player show ends in the final advance).
+TEST_F(Runner, FirstShopCompletePlaythroughOpensTheWayToTheNextShop) {
+  const std::string script = std::string(SHOPSTACK_CONTENT_DIR) + "/../tests/scenarios/first-shop-complete.script";
+  fs::path dump = dir_ / "state.json";
+  Result r = RunShopstack("--headless --fresh --data-dir " + (dir_ / "data").string() + " --script " + script +
+                              " --dump-state " + dump.string(),
+                          dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  const nlohmann::json prefs = nlohmann::json::parse(ReadFile(dump))["prefs"];
+  EXPECT_EQ(prefs["currentStepNumber"], 15) << prefs.dump();
+  EXPECT_EQ(prefs["Shop1"], 3) << "all three shelves";
+  EXPECT_EQ(prefs["AreaZoneRack2"], 1);
+  EXPECT_EQ(prefs["AreaZoneNextShop"], 1);
+  EXPECT_GE(prefs["Cash"].get<int>(), 0);
+}
+
 }  // namespace
