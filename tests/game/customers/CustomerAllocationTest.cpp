@@ -14,10 +14,10 @@ constexpr const char* kCamera = R"({"name": "Cam", "objects": [
 
 TEST(CustomerAllocationTest, WaitingCustomersAllocateNothingPerFrame) {
   Shop shop;
-  ShopSpec spec;
-  spec.perRack = 3;
-  spec.wanted2 = "Item";
-  shop.Load(spec);
+  ShopLayout layout;
+  layout.perRack = 3;
+  layout.wanted2 = "Item";
+  shop.Load(layout);
   ASSERT_TRUE(shop.LoadText(kCamera, "Cam")) << shop.error;
   ASSERT_TRUE(shop.StepUntil(
       [&] { return shop.spawner->MaxCounter > 0 && !shop.spawner->instantiateRunning; }, 30.0));

@@ -22,14 +22,14 @@
 
 namespace customers_test {
 
-struct RackSpec {
+struct RackLayout {
   const char* kind = "Item";
   bool active = true;
   int slots = 3;
 };
 
-struct ShopSpec {
-  std::vector<RackSpec> racks{{"Item", true, 3}};
+struct ShopLayout {
+  std::vector<RackLayout> racks{{"Item", true, 3}};
   int perRack = 1;
   int defaultMax = 0;
   const char* templates = R"(["Customer", "CustomerVip"])";
@@ -66,11 +66,11 @@ inline std::string TillObjects() {
       {"name": "TillMoneyOrigin", "position": )" + Vec(kTill + glm::vec3(0, 0, -3.0f)) + R"(},)";
 }
 
-inline std::string ShopScene(const ShopSpec& spec) {
+inline std::string ShopScene(const ShopLayout& layout) {
   std::string racks, rackObjects;
-  for (size_t r = 0; r < spec.racks.size(); ++r) {
+  for (size_t r = 0; r < layout.racks.size(); ++r) {
     const std::string n = std::to_string(r);
-    const RackSpec& rack = spec.racks[r];
+    const RackLayout& rack = layout.racks[r];
     std::string slots, slotObjects;
     for (int s = 0; s < rack.slots; ++s) {
       const std::string sn = std::to_string(s);
@@ -105,15 +105,15 @@ inline std::string ShopScene(const ShopSpec& spec) {
       {"type": "StoreManager", "shopnumber": "Shop1", "customerManager": "Shop1/Customers", "itemRacks": [)") +
          racks + R"(]}
     ], "children": [
-      {"name": "Till", "position": )" + Vec(kTill) + R"(},)" + (spec.till ? TillObjects() : std::string()) + R"(
+      {"name": "Till", "position": )" + Vec(kTill) + R"(},)" + (layout.till ? TillObjects() : std::string()) + R"(
       {"name": "Spawn", "position": )" + Vec(kSpawn) + R"(},
       {"name": "Customers", "components": [{"type": "CustomerManager", "storeManager": "Shop1", "SpawnPoint": "Shop1/Spawn",
-        "TemplateAI": )" + spec.templates + R"(, "itemToPurchase1": ")" + spec.wanted1 + R"(", "itemToPurchase2": ")" +
-         spec.wanted2 + R"(", "MaxCustomerAgainstRack": )" + std::to_string(spec.perRack) +
-         R"(, "defaultMaxValOfCustomerInShop": )" + std::to_string(spec.defaultMax) +
-         R"(, "customerActiveTimeMin": )" + std::to_string(spec.patienceMin) + R"(, "customerActiveTimeMax": )" +
-         std::to_string(spec.patienceMax) + R"(, "QueueXOffset": true, "billCounterQueueXOffset": )" +
-         std::to_string(spec.spacing) + R"(}]})" + rackObjects + R"(
+        "TemplateAI": )" + layout.templates + R"(, "itemToPurchase1": ")" + layout.wanted1 + R"(", "itemToPurchase2": ")" +
+         layout.wanted2 + R"(", "MaxCustomerAgainstRack": )" + std::to_string(layout.perRack) +
+         R"(, "defaultMaxValOfCustomerInShop": )" + std::to_string(layout.defaultMax) +
+         R"(, "customerActiveTimeMin": )" + std::to_string(layout.patienceMin) + R"(, "customerActiveTimeMax": )" +
+         std::to_string(layout.patienceMax) + R"(, "QueueXOffset": true, "billCounterQueueXOffset": )" +
+         std::to_string(layout.spacing) + R"(}]})" + rackObjects + R"(
     ]}
   ]})";
 }
@@ -124,8 +124,8 @@ struct Shop : testsupport::GameWorld {
   explicit Shop(uint64_t seed = 7) : GameWorld(seed) {}
 
   // Loads the shop and builds its navmesh before the spawner's first cycle (0.1 s in).
-  void Load(const ShopSpec& spec = {}) {
-    ASSERT_TRUE(LoadText(ShopScene(spec).c_str(), "CustomerShop")) << error;
+  void Load(const ShopLayout& layout = {}) {
+    ASSERT_TRUE(LoadText(ShopScene(layout).c_str(), "CustomerShop")) << error;
     ASSERT_TRUE(world.GetModule<engine::Navigation>()->Build(world));
     spawner = world.Find("Shop1/Customers")->GetComponent<CustomerManager>();
     store = world.Find("Shop1")->GetComponent<StoreManager>();

@@ -19,10 +19,10 @@ TEST(CustomerVisitTest, OnlyAnArrivalWithinOneUnitOfTheSlotPlacesTheOrder) {
   for (const Case k : {Case{0.1f, true}, Case{1.5f, false}}) {
     SCOPED_TRACE(k.stoppingDistance);
     Shop shop;
-    ShopSpec spec;
-    spec.perRack = 1;
-    spec.wanted2 = "Item";
-    shop.Load(spec);
+    ShopLayout layout;
+    layout.perRack = 1;
+    layout.wanted2 = "Item";
+    shop.Load(layout);
     ASSERT_TRUE(shop.StepUntil([&] { return !shop.spawner->AIList.empty(); }, 1.0));
     CustomerMovement* c = shop.Created(0);
     c->GetComponent<engine::NavMeshAgent>()->stoppingDistance = k.stoppingDistance;
@@ -49,11 +49,11 @@ TEST(CustomerVisitTest, PatienceSendsOutTheQueueHeadOnlyWhileItHoldsNothing) {
   for (const bool headHoldsAnItem : {false, true}) {
     SCOPED_TRACE(headHoldsAnItem);
     Shop shop;
-    ShopSpec spec;
-    spec.perRack = 2;
-    spec.wanted2 = "Item";
-    spec.patienceMin = spec.patienceMax = 4.0f;
-    shop.Load(spec);
+    ShopLayout layout;
+    layout.perRack = 2;
+    layout.wanted2 = "Item";
+    layout.patienceMin = layout.patienceMax = 4.0f;
+    shop.Load(layout);
     ASSERT_TRUE(shop.StepUntil([&] { return shop.spawner->AIList.size() == 2; }, 3.0));
     CustomerMovement* head = shop.Created(0);
     CustomerMovement* second = shop.Created(1);
@@ -93,10 +93,10 @@ TEST(CustomerVisitTest, PatienceSendsOutTheQueueHeadOnlyWhileItHoldsNothing) {
 
 TEST(CustomerVisitTest, ACustomerNeverRunsTwoArrivalRoutines) {
   Shop shop;
-  ShopSpec spec;
-  spec.perRack = 1;
-  spec.wanted2 = "Item";
-  shop.Load(spec);
+  ShopLayout layout;
+  layout.perRack = 1;
+  layout.wanted2 = "Item";
+  shop.Load(layout);
   ASSERT_TRUE(shop.StepUntil([&] { return !shop.spawner->AIList.empty(); }, 1.0));
   CustomerMovement* c = shop.Created(0);
   EXPECT_FALSE(c->updatingTheCustomer);
@@ -122,12 +122,12 @@ TEST(CustomerVisitTest, ACustomerNeverRunsTwoArrivalRoutines) {
 // bill line; the first pays and leaves before the others reach their places.
 TEST(CustomerVisitTest, BillLineMovesUpAsThePaidCustomerLeaves) {
   Shop shop;
-  ShopSpec spec;
-  spec.perRack = 3;
-  spec.wanted2 = "Item";
-  spec.templates = R"(["Customer"])";
+  ShopLayout layout;
+  layout.perRack = 3;
+  layout.wanted2 = "Item";
+  layout.templates = R"(["Customer"])";
   shop.prefs.SetInt("CounterData" + std::string("Counter0"), 3);
-  shop.Load(spec);
+  shop.Load(layout);
   ASSERT_EQ(shop.world.Find("Shop1/Counter0")->GetComponent<Counter>()->ItemCount(), 3);
 
   // Each is served one item 1.2 s after reaching its slot (serving goes in queue order) and
@@ -204,9 +204,9 @@ TEST(CustomerVisitTest, BillLineMovesUpAsThePaidCustomerLeaves) {
 
 TEST(CustomerVisitTest, BillLineOperationsOnAnEmptyLineChangeNothing) {
   Shop shop;
-  ShopSpec spec;
-  spec.racks = {{"Item", false, 3}};
-  shop.Load(spec);
+  ShopLayout layout;
+  layout.racks = {{"Item", false, 3}};
+  shop.Load(layout);
   EXPECT_EQ(shop.spawner->GetPeekCustomerOnCounter(), nullptr);
   const size_t routines = shop.world.routines().RunningCount();
   shop.spawner->UpdateCustomerQueBilling();
@@ -226,14 +226,14 @@ namespace {
 // the shop's count of customers inside is the number of customers shown.
 TEST(CustomerRoundTest, PaidCustomersLeaveAndTheReserveTakesTheirPlace) {
   Shop shop(4);
-  ShopSpec spec;
-  spec.perRack = 2;
-  spec.wanted2 = "Item";
-  spec.templates = R"(["Customer"])";
-  spec.till = true;
+  ShopLayout layout;
+  layout.perRack = 2;
+  layout.wanted2 = "Item";
+  layout.templates = R"(["Customer"])";
+  layout.till = true;
   shop.prefs.SetInt("CounterData" + std::string("Counter0"), 4);
   shop.prefs.SetInt("CashierAtCustomerCounterShop1", 1);
-  shop.Load(spec);
+  shop.Load(layout);
   Counter* counter = shop.world.Find("Shop1/Counter0")->GetComponent<Counter>();
   ASSERT_EQ(counter->ItemCount(), 4);
 

@@ -18,10 +18,10 @@ namespace {
 
 TEST(SpawnerTest, WithNoActiveRackFourHiddenCustomersAreCreatedTwoSecondsApart) {
   Shop shop;
-  ShopSpec spec;
-  spec.racks = {{"Item", false, 3}, {"Item2", false, 3}};
-  spec.perRack = 3;
-  shop.Load(spec);
+  ShopLayout layout;
+  layout.racks = {{"Item", false, 3}, {"Item2", false, 3}};
+  layout.perRack = 3;
+  shop.Load(layout);
 
   std::vector<double> createdAt;
   size_t seen = 0;
@@ -65,9 +65,9 @@ TEST(SpawnerTest, CapFollowsActiveRacksUnlessAShopDefaultIsSet) {
       {0, 3, 0, 4, 0}, {2, 3, 0, 16, 6}, {2, 3, 5, 14, 6}, {0, 3, 5, 14, 0}, {3, 1, 0, 10, 3},
   };
   Shop shop;
-  ShopSpec spec;
-  spec.racks = {{"Item", false, 3}, {"Item2", false, 3}, {"Item", false, 3}};
-  shop.Load(spec);
+  ShopLayout layout;
+  layout.racks = {{"Item", false, 3}, {"Item2", false, 3}, {"Item", false, 3}};
+  shop.Load(layout);
   for (const Case& c : cases) {
     for (int r = 0; r < 3; ++r) shop.Rack(r).isActive = r < c.activeRacks;
     shop.spawner->MaxCustomerAgainstRack = c.perRack;
@@ -80,12 +80,12 @@ TEST(SpawnerTest, CapFollowsActiveRacksUnlessAShopDefaultIsSet) {
 
 TEST(SpawnerTest, ShopDefaultOfFiveCreatesFourteenOfWhichTheRacksTakeTheirShare) {
   Shop shop(11);
-  ShopSpec spec;
-  spec.racks = {{"Item", true, 3}, {"Item2", false, 3}};
-  spec.perRack = 2;
-  spec.defaultMax = 5;
-  spec.wanted2 = "Item";  // every draw finds the one open rack
-  shop.Load(spec);
+  ShopLayout layout;
+  layout.racks = {{"Item", true, 3}, {"Item2", false, 3}};
+  layout.perRack = 2;
+  layout.defaultMax = 5;
+  layout.wanted2 = "Item";  // every draw finds the one open rack
+  shop.Load(layout);
   shop.StepSeconds(32.0);
 
   EXPECT_EQ(shop.spawner->MaxCounter, 14);
@@ -105,10 +105,10 @@ TEST(SpawnerTest, ShopDefaultOfFiveCreatesFourteenOfWhichTheRacksTakeTheirShare)
 
 TEST(SpawnerTest, CustomersSentInWalkToAFreeSlotOfTheKindTheyWantAndOrder) {
   Shop shop(3);
-  ShopSpec spec;
-  spec.racks = {{"Item", true, 3}, {"Item2", true, 3}};
-  spec.perRack = 2;
-  shop.Load(spec);
+  ShopLayout layout;
+  layout.racks = {{"Item", true, 3}, {"Item2", true, 3}};
+  layout.perRack = 2;
+  shop.Load(layout);
   shop.StepSeconds(20.0);
 
   ASSERT_GE(shop.spawner->AIList.size(), 6u);
@@ -148,11 +148,11 @@ TEST(SpawnerTest, CustomersSentInWalkToAFreeSlotOfTheKindTheyWantAndOrder) {
 
 TEST(SpawnerTest, BeforeTheFirstWorkerNormalOrdersAreOneAndVipOrdersTwo) {
   Shop shop(5);
-  ShopSpec spec;
-  spec.perRack = 2;
-  spec.defaultMax = 5;
-  spec.wanted2 = "Item";
-  shop.Load(spec);
+  ShopLayout layout;
+  layout.perRack = 2;
+  layout.defaultMax = 5;
+  layout.wanted2 = "Item";
+  shop.Load(layout);
   shop.StepSeconds(34.0);  // every one of the 14 has placed its order, hidden or not
 
   ASSERT_EQ(shop.spawner->AIList.size(), 14u);
@@ -174,10 +174,10 @@ TEST(SpawnerTest, DelayedReuseSendsTheReserveHeadInOneToTwoPointOneSecondsLater)
   for (uint64_t seed : {2u, 9u, 40u}) {
     SCOPED_TRACE(seed);
     Shop shop(seed);
-    ShopSpec spec;
-    spec.perRack = 1;  // one of the rack's three slots is taken, two stay free
-    spec.wanted2 = "Item";
-    shop.Load(spec);
+    ShopLayout layout;
+    layout.perRack = 1;  // one of the rack's three slots is taken, two stay free
+    layout.wanted2 = "Item";
+    shop.Load(layout);
     shop.StepSeconds(12.0);
     ASSERT_EQ(shop.spawner->AIList.size(), 6u);
     ASSERT_EQ(shop.spawner->BackupCustomerQueue.size(), 5u);
@@ -204,11 +204,11 @@ TEST(SpawnerTest, DelayedReuseSendsTheReserveHeadInOneToTwoPointOneSecondsLater)
 
 TEST(SpawnerTest, ReuseWithAnEmptyReserveDoesNothingAndWithNoSlotTriesAgainLater) {
   Shop shop;
-  ShopSpec spec;
-  spec.racks = {{"Item", true, 1}};
-  spec.perRack = 1;
-  spec.wanted2 = "Item";
-  shop.Load(spec);
+  ShopLayout layout;
+  layout.racks = {{"Item", true, 1}};
+  layout.perRack = 1;
+  layout.wanted2 = "Item";
+  shop.Load(layout);
   shop.StepSeconds(0.5);
   ASSERT_EQ(shop.spawner->AIList.size(), 1u);
   ASSERT_TRUE(shop.spawner->BackupCustomerQueue.empty());
@@ -250,10 +250,10 @@ TEST(SpawnerTest, ARepeatBuyerIsSentToARackOfTheOtherKind) {
   for (const Case& k : cases) {
     SCOPED_TRACE(static_cast<int>(k.bought));
     Shop shop;
-    ShopSpec spec;
-    spec.racks = {{"Item", true, 3}, {"Item2", true, 3}};
-    spec.perRack = 1;
-    shop.Load(spec);
+    ShopLayout layout;
+    layout.racks = {{"Item", true, 3}, {"Item2", true, 3}};
+    layout.perRack = 1;
+    shop.Load(layout);
     shop.StepSeconds(6.0);
     CustomerMovement* c = shop.Created(0);
     ASSERT_EQ(c->CustomerCurrentStep, Helper::CurrentStep::OnCounter);
@@ -285,11 +285,11 @@ TEST(SpawnerTest, ARepeatBuyerIsSentToARackOfTheOtherKind) {
 TEST(SpawnerTest, ARepeatBuyerWithNoSlotOfTheOtherKindGoesToPay) {
   engine::LogCapture log;
   Shop shop;
-  ShopSpec spec;
-  spec.racks = {{"Item", true, 3}, {"Item2", false, 3}};
-  spec.perRack = 1;
-  spec.wanted2 = "Item";
-  shop.Load(spec);
+  ShopLayout layout;
+  layout.racks = {{"Item", true, 3}, {"Item2", false, 3}};
+  layout.perRack = 1;
+  layout.wanted2 = "Item";
+  shop.Load(layout);
   shop.StepSeconds(6.0);
   CustomerMovement* c = shop.Created(0);
   c->multiPurchase = true;
@@ -307,11 +307,11 @@ TEST(SpawnerTest, ARepeatBuyerWithNoSlotOfTheOtherKindGoesToPay) {
 
 TEST(SpawnerTest, ARackPurchaseRaisesTheCapAndSpawnsAgainWithOneRoutine) {
   Shop shop;
-  ShopSpec spec;
-  spec.racks = {{"Item", true, 3}, {"Item", false, 3}};
-  spec.perRack = 1;
-  spec.wanted2 = "Item";
-  shop.Load(spec);
+  ShopLayout layout;
+  layout.racks = {{"Item", true, 3}, {"Item", false, 3}};
+  layout.perRack = 1;
+  layout.wanted2 = "Item";
+  shop.Load(layout);
   shop.StepSeconds(13.0);
   ASSERT_EQ(shop.spawner->AIList.size(), 6u);
   ASSERT_FALSE(shop.spawner->instantiateRunning);
@@ -350,9 +350,9 @@ TEST(SpawnerTest, UnusableTemplatesAreReportedAndNobodyIsCreated) {
     SCOPED_TRACE(k.templates);
     engine::LogCapture log;
     Shop shop;
-    ShopSpec spec;
-    spec.templates = k.templates;
-    shop.Load(spec);
+    ShopLayout layout;
+    layout.templates = k.templates;
+    shop.Load(layout);
     shop.StepSeconds(5.0);
     EXPECT_TRUE(log.Contains(std::string("CustomerManager on Shop1/Customers: ") + k.said));
     EXPECT_TRUE(shop.spawner->AIList.empty());

@@ -15,7 +15,7 @@ namespace tutorial_test {
 namespace {
 
 TEST(FlowTest, AnAdvancePresentsTheNextStepAfterItsDelayAndASkipStepMovesStraightOn) {
-  std::vector<StepSpec> steps = PlainSteps(4);
+  std::vector<StepSetting> steps = PlainSteps(4);
   steps[1] = {.delay = 1.0f, .skip = true};
   steps[2] = {.delay = 2.0f};
   FlowGame g;
@@ -50,7 +50,7 @@ TEST(FlowTest, AnAdvancePresentsTheNextStepAfterItsDelayAndASkipStepMovesStraigh
 }
 
 TEST(FlowTest, AStepWithoutMessageOrArrowEmptiesTheLabelAndHidesTheArrow) {
-  std::vector<StepSpec> steps = PlainSteps(3);
+  std::vector<StepSetting> steps = PlainSteps(3);
   steps[2] = {.arrow = false, .message = false};
   FlowGame g(1);
   ASSERT_TRUE(g.Load(steps)) << g.error;
@@ -65,7 +65,7 @@ TEST(FlowTest, AStepWithoutMessageOrArrowEmptiesTheLabelAndHidesTheArrow) {
 }
 
 TEST(FlowTest, ASkipStepAtTheEndOfTheListStopsAtTheListLength) {
-  std::vector<StepSpec> steps = PlainSteps(3);
+  std::vector<StepSetting> steps = PlainSteps(3);
   steps[2].skip = true;
   FlowGame g(1);
   ASSERT_TRUE(g.Load(steps)) << g.error;
@@ -79,7 +79,7 @@ TEST(FlowTest, ASkipStepAtTheEndOfTheListStopsAtTheListLength) {
 }
 
 TEST(FlowTest, TwoAdvancesInsideOneDelayMoveByTwoAndTheStepPassedOverIsNeverPresented) {
-  std::vector<StepSpec> steps = PlainSteps(4, 2.0f);
+  std::vector<StepSetting> steps = PlainSteps(4, 2.0f);
   FlowGame g;
   ASSERT_TRUE(g.Load(steps)) << g.error;
   g.flow->MakeGameFlow();
@@ -184,7 +184,7 @@ TEST(FlowTest, TheProgressCounterStartsFromTheStoredFractionAndShowsItsShareOfTh
 }
 
 TEST(FlowTest, ACameraFocusSwingsTheRigForThreeSecondsWithoutFollowOrJoystick) {
-  std::vector<StepSpec> steps = PlainSteps(3);
+  std::vector<StepSetting> steps = PlainSteps(3);
   steps[1] = {.focus = true};
   FlowGame g;
   ASSERT_TRUE(g.Load(steps)) << g.error;
@@ -225,7 +225,7 @@ namespace {
 
 TEST(FlowTest, BadStepSettingsAreReportedWithTheStepAndTheFlowKeepsGoing) {
   engine::LogCapture log;
-  std::vector<StepSpec> steps = PlainSteps(3);
+  std::vector<StepSetting> steps = PlainSteps(3);
   steps[1].delay = -1.0f;
   steps[2] = {.focus = true, .focusObject = "null"};
   FlowGame g;

@@ -30,7 +30,7 @@ constexpr float kFocusX = 20.0f, kFocusZ = 30.0f;  // where the focus object sta
 constexpr float kOffsetX = 2.0f, kOffsetZ = 5.0f;  // subtracted from it for the rig
 constexpr float kRigY = 4.0f;
 
-struct StepSpec {
+struct StepSetting {
   float delay = 0.0f;
   bool skip = false;
   bool arrow = true;
@@ -41,12 +41,12 @@ struct StepSpec {
 
 inline std::string StepText(int n) { return "Step text " + std::to_string(n); }
 
-inline std::string FlowScene(const std::vector<StepSpec>& steps, const std::string& extraObjects = {},
+inline std::string FlowScene(const std::vector<StepSetting>& steps, const std::string& extraObjects = {},
                              float totalProgressSteps = 100.0f) {
   std::string list;
   std::string objects;
   for (size_t i = 0; i < steps.size(); ++i) {
-    const StepSpec& s = steps[i];
+    const StepSetting& s = steps[i];
     const std::string n = std::to_string(i);
     if (i) list += ",\n";
     list += R"({"Object": "Step)" + n + R"(", "isMessageShow": )" + (s.message ? "true" : "false") +
@@ -95,7 +95,7 @@ struct FlowGame : testsupport::GameWorld {
   }
 
   // Loads the scene; the offer component starts disabled, as the boosts leave it.
-  bool Load(const std::vector<StepSpec>& steps, const std::string& extraObjects = {}) {
+  bool Load(const std::vector<StepSetting>& steps, const std::string& extraObjects = {}) {
     if (!LoadText(FlowScene(steps, extraObjects).c_str(), "Tutorial")) return false;
     flow = GameFlowManager::Instance.get();
     offers()->SetEnabled(false);
@@ -118,8 +118,8 @@ struct FlowGame : testsupport::GameWorld {
   GameFlowManager* flow = nullptr;
 };
 
-inline std::vector<StepSpec> PlainSteps(int count, float delay = 0.0f) {
-  std::vector<StepSpec> steps(static_cast<size_t>(count));
+inline std::vector<StepSetting> PlainSteps(int count, float delay = 0.0f) {
+  std::vector<StepSetting> steps(static_cast<size_t>(count));
   for (auto& s : steps) s.delay = delay;
   return steps;
 }
