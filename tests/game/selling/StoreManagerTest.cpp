@@ -34,7 +34,7 @@ void RecordAssignment(StoreManager&, int rack, int slot) {
 }
 
 // A rack as the tests describe it: kind, stock, unlocked, and how many slots (some taken).
-struct RackSpec {
+struct RackLayout {
   ItemType kind = ItemType::Item;
   int priority = 0;
   bool active = true;
@@ -57,7 +57,7 @@ struct ShopWorld {
   ~ShopWorld() { StoreManager::SlotAssignedHook = nullptr; }
 
   // Builds the registry; `started` runs its Start (RefreshRacks) with a frame.
-  StoreManager* Build(const std::vector<RackSpec>& racks, bool started = true) {
+  StoreManager* Build(const std::vector<RackLayout>& racks, bool started = true) {
     engine::GameObject* shop = world.CreateObject("Shop1");
     shop->SetActive(false);  // fields first, then wake, as the loader does
     store = shop->AddComponent<StoreManager>();
@@ -86,7 +86,7 @@ struct ShopWorld {
 TEST(StoreManagerTest, EquallyStockedRacksShareCustomersInRandomOrder) {
   // Two active racks of the kind, equally stocked, each with room for every customer.
   constexpr int kCustomers = 40;
-  const std::vector<RackSpec> racks{{ItemType::Item, 3, true, kCustomers}, {ItemType::Item, 3, true, kCustomers}};
+  const std::vector<RackLayout> racks{{ItemType::Item, 3, true, kCustomers}, {ItemType::Item, 3, true, kCustomers}};
 
   auto play = [&](uint64_t seed) {
     ShopWorld shop(seed);
@@ -124,7 +124,7 @@ TEST(StoreManagerTest, EquallyStockedRacksShareCustomersInRandomOrder) {
 
 struct AssignCase {
   const char* label;
-  std::vector<RackSpec> racks;
+  std::vector<RackLayout> racks;
   ItemType wanted;
   std::vector<Assignment> expected;  // successive assignments; {-1, -1}: none
 };
@@ -202,7 +202,7 @@ TEST(StoreManagerTest, RefreshRacksActivatesTheStoredNumberOfExistingRacks) {
     SCOPED_TRACE(c.label);
     ShopWorld shop;
     if (c.stored >= 0) shop.prefs.SetInt("Shop1", c.stored);
-    std::vector<RackSpec> racks;
+    std::vector<RackLayout> racks;
     for (bool active : c.initial) racks.push_back({ItemType::Item, 0, active, 1});
     engine::LogCapture log;
     StoreManager* store = shop.Build(racks);  // Start refreshes
