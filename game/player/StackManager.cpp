@@ -234,15 +234,17 @@ void StackManager::GenerateStackAtRack(engine::GameObject* item, engine::Transfo
   PickupItems* pickup = stack ? ItemOf(*item, kWhat) : nullptr;
   if (!pickup) return;
   const size_t n = stack->items.size();
-  const std::string at = position ? " at " + position->gameObject()->Path() : std::string();
+  // Only a fault names where it happened: building the path on every placement cost an
+  // allocation each time goods land on a shelf.
+  auto at = [position] { return position ? " at " + position->gameObject()->Path() : std::string(); };
   if (n >= stack->RackPlace.size()) {
-    engine::Log::Error(std::string(kWhat) + at + ": no free place for " + item->Path() + " (" +
+    engine::Log::Error(std::string(kWhat) + at() + ": no free place for " + item->Path() + " (" +
                        std::to_string(stack->RackPlace.size()) + " places, all taken); it stays where it is");
     return;
   }
   const engine::Transform* place = stack->RackPlace[n].Get();
   if (!place) {
-    engine::Log::Error(std::string(kWhat) + at + ": RackPlace " + std::to_string(n) + " is not set; " + item->Path() +
+    engine::Log::Error(std::string(kWhat) + at() + ": RackPlace " + std::to_string(n) + " is not set; " + item->Path() +
                        " stays where it is");
     return;
   }
