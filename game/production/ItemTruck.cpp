@@ -109,39 +109,64 @@ void ItemTruck::OnTriggerEnter(engine::Collider& other) {
   }
 }
 
+engine::Component* ItemTruck::Store() const {
+  InstanceManager* registry = InstanceManager::instance.get();
+  CompulsoryActivation* activation = registry ? registry->compulsoryactivation.Get() : nullptr;
+  if (!activation || TruckOfStore < 0 || static_cast<size_t>(TruckOfStore) >= activation->storeManager.size())
+    return nullptr;
+  return ProductionLinks::ComponentOf(activation->storeManager[static_cast<size_t>(TruckOfStore)]);
+}
+
 void ItemTruck::ArriveAtStop() {
   if (engine::PathFollower* path = follower()) path->Pause();
   SlideDoors(doorCloseZOffset, ShopdoorOpenXOffset);
+  atStop_ = true;
+  filledMachine = 0;
+  for (StopMachine& place : stopMachines_) place = {};
 
-  InstanceManager* registry = InstanceManager::instance.get();
-  CompulsoryActivation* activation = registry ? registry->compulsoryactivation.Get() : nullptr;
-  engine::Component* store = nullptr;
-  if (activation && TruckOfStore >= 0 && static_cast<size_t>(TruckOfStore) < activation->storeManager.size())
-    store = ProductionLinks::ComponentOf(activation->storeManager[static_cast<size_t>(TruckOfStore)]);
+  engine::Component* store = Store();
   if (!store || !ProductionLinks::MachineOf) {
     engine::Log::Error("ItemTruck on " + gameObject()->Path() + ": no shop registry " + std::to_string(TruckOfStore) +
                        " to start machines in");
     return;
   }
-  Machine* first = ProductionLinks::MachineOf(*store, 0);
-  if (first && first->gameObject()->activeInHierarchy()) {
-    first->StartProduction();
-    engine::Log::Info("Machine 0 start");
+  for (int i = 0; i < kStopMachines; ++i) {
+    Machine* machine = ProductionLinks::MachineOf(*store, i);
+    if (machine && machine->gameObject()->activeInHierarchy()) {
+      stopMachines_[i].machine = machine;
+      machine->StartProduction();
+      engine::Log::Info("Machine " + std::to_string(i) + " start");
+    } else if (i == 1) {
+      filledMachine += 1;  // a shop with one machine: the missing one counts as full
+    }
   }
-  Machine* second = ProductionLinks::MachineOf(*store, 1);
-  if (second && second->gameObject()->activeInHierarchy()) {
-    second->StartProduction();
-    engine::Log::Info("Machine 1 start");
-  } else {
-    filledMachine += 1;  // a shop with one machine: the missing one counts as full
+}
+
+void ItemTruck::MachineFull(Machine& machine) {
+  if (!atStop_) return;  // filled without the truck: an upgrade restarted it while the truck was away
+  for (StopMachine& place : stopMachines_) {
+    if (place.full || place.machine.Get() != &machine) continue;
+    place.full = true;
+    filledMachine += 1;
+    if (filledMachine >= kStopMachines) ResumeTruck();
+    return;
   }
 }
 
 void ItemTruck::ResumeTruck() {
+  atStop_ = false;
   SlideDoors(doorOpenZOffset, ShopdoorCloseXOffset);
   Invoke("ResumeTruck", kLeaveDelay, [this] {
     if (engine::PathFollower* path = follower()) path->Resume();
   });
+}
+
+bool ItemTruck::MachineWaits() {
+  engine::Component* store = Store();
+  if (!store || !ProductionLinks::MachineOf) return false;
+  for (int i = 0; i < kStopMachines; ++i)
+    if (Machine* machine = ProductionLinks::MachineOf(*store, i); machine && machine->WaitsForSupplies()) return true;
+  return false;
 }
 
 void ItemTruck::TruckWorkingOnExit(int macID) {
@@ -162,16 +187,28 @@ void ItemTruck::ReachExit() {
   if (engine::GameObject* mesh = TruckMesh.Get()) mesh->SetActive(false);
   SetMarkersActive(false);
 
-  ItemTruck* next = SecondTruck.Get();
-  if (!next || !next->TruckWorkExit) return;
-  next->TruckWorkExit = false;
-  const int machine = mID;
-  engine::Ref<ItemTruck> chained(next);
-  Invoke("DispatchSecondTruck", kSecondTruckDelay, [chained, machine] {
-    ItemTruck* truck = chained.Get();
-    if (!truck) return;
-    engine::Transform* body = truck->transform()->childCount() > 0 ? truck->transform()->GetChild(0) : nullptr;
-    if (body && body->gameObject()->activeSelf()) return;  // already out on the road
-    truck->UnLoadItemByTruck(machine);
-  });
+  atStop_ = false;
+  for (StopMachine& place : stopMachines_) place = {};
+
+  if (ItemTruck* next = SecondTruck.Get(); next && next->TruckWorkExit) {
+    next->TruckWorkExit = false;
+    const int machine = mID;
+    engine::Ref<ItemTruck> chained(next);
+    Invoke("DispatchSecondTruck", kSecondTruckDelay, [chained, machine] {
+      ItemTruck* truck = chained.Get();
+      if (!truck) return;
+      engine::Transform* body = truck->transform()->childCount() > 0 ? truck->transform()->GetChild(0) : nullptr;
+      if (body && body->gameObject()->activeSelf()) return;  // already out on the road
+      truck->UnLoadItemByTruck(machine);
+    });
+  }
+  // Asked for while out: home now, so it turns round, unless the machines were filled
+  // meanwhile (an upgrade restarts production without the truck) or the trip it just made
+  // served the request already.
+  if (TruckWorkExit) {
+    TruckWorkExit = false;
+    Invoke("ServeWaitingMachine", kSecondTruckDelay, [this] {
+      if (!TruckisWorking && MachineWaits()) UnLoadItemByTruck(mID);
+    });
+  }
 }

@@ -11,6 +11,14 @@
 //     -> its trigger meets the exit marker (tag "TruckExit"): back home, hidden; a truck that
 //        was asked for meanwhile (SecondTruck.TruckWorkExit) is dispatched 1 s later.
 //
+// Only the machines started at this stop count towards leaving, each once, and only while
+// the truck is parked there: a machine that an upgrade restarted while the truck was away
+// fills without it and must not send the next stop off early or count past 2 (the truck
+// would then never leave). A request made while the truck is out (TruckWorkingOnExit on
+// this truck) is served by the truck itself 1 s after it is home, when one of its stop's
+// machines still waits for goods then, so no machine is left empty until the player walks
+// into it again.
+//
 // The object carries the PathFollower it drives with and a trigger collider; the markers are
 // trigger colliders along the path, tagged as above.
 #include <vector>
@@ -22,6 +30,8 @@ namespace engine {
 class PathFollower;
 class Collider;
 }  // namespace engine
+
+class Machine;
 
 class ItemTruck final : public engine::Behaviour {
   ENGINE_COMPONENT(ItemTruck)
@@ -43,8 +53,8 @@ class ItemTruck final : public engine::Behaviour {
 
   // ---- state --------------------------------------------------------------------------------
   bool TruckisWorking = false;  // from dispatch until the exit
-  bool TruckWorkExit = false;   // asked for while the shop's truck was busy
-  int filledMachine = 0;        // machines of this stop at capacity
+  bool TruckWorkExit = false;   // asked for while the truck was busy; served when it is home
+  int filledMachine = 0;        // machines of this stop at capacity (a missing second counts)
   float doorOpenZOffset = 0.0f;   // local z of TruckDoorOpen on start
   float doorCloseZOffset = 0.0f;  // local z of TruckDoorClose on start
   int mID = 0;                    // the machine that asked last
@@ -57,7 +67,11 @@ class ItemTruck final : public engine::Behaviour {
   void UnLoadItemByTruck(int machineID);
   // Doors shut in 1.5 s; the path resumes 2 s after the call.
   void ResumeTruck();
-  // A request while the shop's truck is busy; served when that truck reaches the exit.
+  // A machine's output is full. Counts towards leaving only for a machine started at this
+  // stop, once, while the truck is parked; the last one sends the truck on (ResumeTruck).
+  void MachineFull(Machine& machine);
+  // A request while the shop's truck is busy; served when that truck reaches the exit (by
+  // this truck itself when it was the busy one).
   void TruckWorkingOnExit(int macID);
 
   // Called when the trigger meets a marker (public for tests that have no physics).
@@ -65,9 +79,23 @@ class ItemTruck final : public engine::Behaviour {
   void ReachExit();
 
  private:
+  // The two machine places of the stop (StoreManager.Machines[0] and [1]): the machine
+  // started there on this stop (empty when none was) and whether it has reported full.
+  struct StopMachine {
+    engine::Ref<Machine> machine;
+    bool full = false;
+  };
+  static constexpr int kStopMachines = 2;
+
   bool initialised_ = false;
+  bool atStop_ = false;
+  StopMachine stopMachines_[kStopMachines];
   engine::PathFollower* follower();
   void SetMarkersActive(bool active);
   void SlideDoors(float truckDoorZ, float shopDoorX);
   engine::GameObject* LoadingDoor() const;
+  // The shop registry whose machines 0 and 1 this truck starts; nullptr when there is none.
+  engine::Component* Store() const;
+  // One of the stop's machines is out of goods and not producing, so the truck is needed.
+  bool MachineWaits();
 };

@@ -141,10 +141,7 @@ engine::Routine Machine::ProductionRoutine() {
       continue;
     }
     co_await engine::Seconds{kFullWait};
-    if (ItemTruck* truck = Truck.Get()) {
-      truck->filledMachine += 1;
-      if (truck->filledMachine == 2) truck->ResumeTruck();
-    }
+    if (ItemTruck* truck = Truck.Get()) truck->MachineFull(*this);
     isStackHasCapacity = false;
     if (engine::GameObject* marker = MaxObject.Get()) marker->SetActive(true);
     StopHum();
@@ -233,7 +230,10 @@ void Machine::DelayCallTheTruck() {
     return;
   }
   if (needTruckInstant) {
-    if (truck->TruckisWorking) return;
+    if (truck->TruckisWorking) {
+      truck->TruckWorkingOnExit(machineID);
+      return;
+    }
   } else {
     bool shopTruckWorking = truck->TruckisWorking;
     CompulsoryActivation* activation = Manager ? Manager->compulsoryactivation.Get() : nullptr;
@@ -247,6 +247,12 @@ void Machine::DelayCallTheTruck() {
   }
   truck->gameObject()->SetActive(true);
   truck->UnLoadItemByTruck(machineID);
+}
+
+bool Machine::WaitsForSupplies() {
+  const Helper::MachineData* data = Data();
+  return data && isTruckNeedForItem && !isProductionRunning && gameObject()->activeInHierarchy() &&
+         ItemsOnRack() <= kTruckCallLimit && data->CurrentItemProcduced < data->MaxItemProduced;
 }
 
 bool Machine::CheckSaleCondition(engine::GameObject* obj) const {

@@ -76,8 +76,11 @@ class Machine final : public engine::Behaviour {
   // DelayCallTheTruck 1.5 s from now.
   void CallTheTruck();
   // The truck request: nothing with more than 9 items out; otherwise this machine's truck
-  // is dispatched, or the request is left with it when the shop's truck is on duty.
+  // is dispatched, or the request is left with it when the truck is on duty (its own, or
+  // the shop's); a request left with a truck is served when that truck is home again.
   void DelayCallTheTruck();
+  // Idle with room on its output and no more than 9 items: the truck would be sent for.
+  bool WaitsForSupplies();
   // Whether the machine gives to the pile whose top is `obj`: always.
   bool CheckSaleCondition(engine::GameObject* obj) const;
 
