@@ -306,7 +306,9 @@ void CustomerManager::PurchaseAgain(CustomerMovement* customer) {
   customer->customerManager = this;
   customer->WalkTo(slot->position());
   EnqueueAtRack(*customer, *rack);
-  counter += 1;
+  // Still the same visit: it was counted when it was sent in and leaves the count only once,
+  // at the exit. Counting it again would raise `counter` for good with every repeat buyer,
+  // and spawning after a rack purchase would send that many fewer customers straight in.
 }
 
 CustomerMovement* CustomerManager::GetPeekCustomerOnCounter() {

@@ -68,7 +68,8 @@ class CustomerManager final : public engine::Behaviour {
   CustomerLine CustomerQueue;           // never filled here
   CustomerLine CustomerQueueOnCounter;  // the bill line; front() pays next
   CustomerLine BackupCustomerQueue;     // hidden customers waiting to be sent in again
-  // Customers sent into the shop and not yet back at the exit; also the next CustomerID.
+  // Customers sent into the shop and not yet back at the exit (a repeat buyer sent on to a
+  // second rack is still one of them); also the next CustomerID.
   int counter = 0;
   int MaxCounter = 0;              // cap on AIList's size
   int MaxItemToShop = 2;           // exclusive upper bound of order sizes

@@ -271,7 +271,7 @@ TEST(SpawnerTest, ARepeatBuyerIsSentToARackOfTheOtherKind) {
     EXPECT_EQ(c->purchasing, k.bought) << "it keeps the kind it bought first";
     EXPECT_EQ(c->CustomerCurrentStep, Helper::CurrentStep::OnEnter);
     EXPECT_EQ(c->Goal.Get(), shop.Rack(c->RackID).slotPoints[static_cast<size_t>(c->RackPositionIndex)].slotTransform.Get());
-    EXPECT_EQ(shop.spawner->counter, counterBefore + 1);
+    EXPECT_EQ(shop.spawner->counter, counterBefore) << "still the visit it was counted for";
     if (c->RackID != oldRack) {
       EXPECT_FALSE(shop.Rack(oldRack).slotPoints[static_cast<size_t>(oldSlot)].isSlotOccupied);
       EXPECT_EQ(shop.Rack(oldRack).currentActiveCustomer, oldActive - 1);
