@@ -8,7 +8,9 @@
 #include "engine/ui/WorldText.h"
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
+#include "game/core/NamedRef.h"
 #include "game/selling/SalePoint.h"
+#include "game/selling/StoreManager.h"
 #include "game/zones/ZoneLinks.h"
 
 namespace {
@@ -23,6 +25,7 @@ void UpgradeNode::Reflect(engine::Reflector& r) {
   r.Field("UpgradeEffects", UpgradeEffects);
   r.Field("PriceText", PriceText);
   r.Field("BackgroundForFiller", BackgroundForFiller);
+  ReflectNamedRef<"StoreManager">(r, "storeManager", storeManager);
 }
 
 std::string UpgradeNode::Where() const { return "UpgradeNode '" + gameObject()->Path() + "'"; }
@@ -81,7 +84,12 @@ bool UpgradeNode::WriteStationTime(int level) {
   const float seconds = TimeToPerformTask[static_cast<size_t>(level)];
   switch (Node) {
     case NodeType::SaleCounter:
-      if (SalePoint* sale = SalePoint::Instance.get()) sale->TimeToSalePerItem = seconds;
+      if (StoreManager* shop = storeManager.Get()) {
+        for (Helper::ItemRack& rack : shop->itemRacks)
+          if (SalePoint* sale = rack.salePointRankItem.Get()) sale->TimeToSalePerItem = seconds;
+      } else if (SalePoint* sale = SalePoint::Instance.get()) {
+        sale->TimeToSalePerItem = seconds;
+      }
       engine::Log::Info("Current Upgrade " + std::to_string(level));
       break;
     case NodeType::DriveThruCounter:     // no drive-thru in the game yet

@@ -5,6 +5,12 @@
 // it. The level lives under "UpgradeNodes" + name, the remaining price of the level under
 // "AreaPrice" + name + level (saved on every pause notification and on quit). After the last
 // level the zone hides itself for good.
+//
+// A sale-counter node speeds up every sale point of its shop (storeManager's racks, the ones
+// still hidden too, so a shelf bought later serves at the level's pace): one zone stands for
+// the whole shop's serving, and a level that changed only the first rack's sale point would
+// leave the others at the starting pace, and in a later shop change the wrong shop's rack.
+// Without storeManager it speeds up SalePoint::Instance alone.
 #include <string>
 #include <vector>
 
@@ -18,6 +24,8 @@ namespace ui {
 class WorldText;
 }
 }  // namespace engine
+
+class StoreManager;
 
 class UpgradeNode final : public engine::Behaviour {
   ENGINE_COMPONENT(UpgradeNode)
@@ -37,6 +45,7 @@ class UpgradeNode final : public engine::Behaviour {
   engine::Ref<engine::GameObject> UpgradeEffects;  // shown for 2 s after each level
   engine::Ref<engine::ui::WorldText> PriceText;
   engine::Ref<engine::Transform> BackgroundForFiller;
+  engine::Ref<StoreManager> storeManager;  // SaleCounter: the shop whose sale points it speeds up
 
   // ---- state --------------------------------------------------------------------------------
   int CurrentUpgrade = 0;

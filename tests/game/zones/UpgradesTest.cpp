@@ -63,6 +63,52 @@ TEST(UpgradeNode, EachLevelCostsItsPriceAndShortensTheStationsTimeUntilTheLast) 
   EXPECT_FLOAT_EQ(w.Get<SalePoint>("Sale")->TimeToSalePerItem, kTimes[3]) << "the last level's time on every launch";
 }
 
+// A shop's node speeds up every sale point of its shop, the hidden shelf's too (bought later,
+// it serves at the paid pace), and leaves another shop's alone, whichever sale point the game
+// happened to create first. A node that names no shop speeds up the first one created.
+TEST(UpgradeNode, ASaleCounterLevelSpeedsUpEverySalePointOfItsShop) {
+  struct Case {
+    bool namesShop;
+    float shop[3];  // the shop's three sale points, after one level
+    float other;    // the other shop's sale point, created first
+  };
+  for (const Case& c : {Case{true, {kTimes[1], kTimes[1], kTimes[1]}, kTimes[0]},
+                        Case{false, {kTimes[0], kTimes[0], kTimes[0]}, kTimes[1]}}) {
+    SCOPED_TRACE(c.namesShop ? "names its shop" : "names no shop");
+    std::string racks;
+    std::string points;
+    for (int i = 0; i < 3; ++i) {
+      const std::string n = std::to_string(i);
+      racks += std::string(i ? ", " : "") + R"({"itemType": "Item", "salePointRankItem": "Shop/Sale)" + n + R"("})";
+      points += R"(, {"name": "Sale)" + n + R"(", "active": )" + (i == 2 ? "false" : "true") +
+                R"(, "components": [{"type": "SalePoint"}]})";
+    }
+    ZoneWorld w(
+        R"({"name": "OtherSale", "position": [0, 0, 20], "components": [{"type": "SalePoint"}]},
+                   {"name": "Shop", "position": [0, 0, 30],
+                    "components": [{"type": "StoreManager", "shopnumber": "Shop2", "itemRacks": [)" +
+            racks + R"(]}], "children": [)" + points.substr(2) + R"(]},
+                   )" +
+            Zone("Node", 0.0f, "UpgradeNode",
+                 R"("Node": "SaleCounter", "Prices": [1000, 2000, 3000], "TimeToPerformTask": [1.5, 1.2, 0.9, 0.6],
+                                "MaxUpgrade": 3, )" +
+                     std::string(c.namesShop ? R"("storeManager": "Shop", )" : "") + Parts("Node", false)),
+        10000);
+    ASSERT_NE(w.Get<UpgradeNode>("Node"), nullptr) << "the scene loads";
+    ASSERT_EQ(SalePoint::Instance.get(), w.Get<SalePoint>("OtherSale")) << "created first";
+    w.Enter("Node");
+    w.PayUntilIdle();
+    ASSERT_EQ(w.prefs().GetInt("UpgradeNodesNode"), 1);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_FLOAT_EQ(w.Get<SalePoint>(("Shop/Sale" + std::to_string(i)).c_str())->TimeToSalePerItem, c.shop[i]) << i;
+    EXPECT_FLOAT_EQ(w.Get<SalePoint>("OtherSale")->TimeToSalePerItem, c.other);
+
+    // A restart gives the hidden shelf the paid pace before it is ever shown.
+    w.Restart();
+    EXPECT_FLOAT_EQ(w.Get<SalePoint>("Shop/Sale2")->TimeToSalePerItem, c.shop[2]);
+  }
+}
+
 TEST(UpgradeNode, ARestartInTheMiddleOfALevelAsksForWhatWasLeft) {
   ZoneWorld w(NodeFloor(), 10000);
   w.Enter("Node");
