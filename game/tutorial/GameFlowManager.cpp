@@ -67,7 +67,10 @@ void GameFlowManager::Start() {
   CheckContent();
   CurrentFlowStep = GlobalData::currentStepNumber;
   CheckStatusAtStart();
-  CurrentProgressSteps = GlobalData::ProgressFiller;
+  // The stored value is the bar's fill, a share of TotalProgressSteps: the counter goes on
+  // from the same place rather than from that fraction as a count (the first purchase after
+  // a launch would send the bar back to near empty).
+  CurrentProgressSteps = GlobalData::ProgressFiller * (TotalProgressSteps > 0.0f ? TotalProgressSteps : 1.0f);
   if (CurrentFlowStep > kOffersAfterStep) Invoke(kDelayEnable, kStartDelaySeconds, [this] { DelayEnable(); });
 }
 

@@ -33,7 +33,7 @@ class GameFlowManager final : public engine::Behaviour {
   engine::Ref<engine::GameObject> Arrow;  // the screen arrow's object (ArrowController)
   float ProgressFiller = 0.0f;            // configured, not used
   float TotalProgressSteps = 100.0f;      // denominator of the progress bar
-  float CurrentProgressSteps = 0.0f;      // progress counter, in memory only
+  float CurrentProgressSteps = 0.0f;      // progress counter; starts from the stored fill x TotalProgressSteps
   glm::vec3 CacheCameraPosition{0.0f};    // main camera's world position at the last presentation
   std::vector<GameFlow> Steps;
 

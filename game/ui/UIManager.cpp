@@ -184,6 +184,9 @@ void UIManager::UpdateProgress(float point) {
   engine::World* w = world();
   if (!filler || !w) return;
   ActiveProgress(true);
+  // The fill being shown is what the next launch starts from; stored when it changes, so a
+  // kill mid-fill keeps where the bar is going.
+  if (GlobalData::ProgressFiller != point) GlobalData::ProgressFiller = point;
   engine::TweenManager& tweens = w->tweens();
   // A new fill replaces the one in flight and its pending hide, so the bar stays up for the
   // whole 5 s after the latest fill.

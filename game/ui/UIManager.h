@@ -156,7 +156,8 @@ class UIManager : public engine::Behaviour {
   // "$" + amount below 1000 (negative too), else "$" + thousands with two decimals + "K":
   // 999 -> "$999", 1500 -> "$1.50K", 123456 -> "$123.46K".
   static std::string FormatCurrency(int amount);
-  // Shows the bar, tweens the fill to `point` over 1 s, then hides the bar 5 real seconds later.
+  // Shows the bar, stores `point` as "progressFiller" (the next launch starts there), tweens
+  // the fill to it over 1 s, then hides the bar 5 real seconds later.
   void UpdateProgress(float point);
   void ActiveProgress(bool status);  // the whole bar (the filler's parent)
 

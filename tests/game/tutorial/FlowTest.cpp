@@ -169,18 +169,29 @@ TEST(FlowTest, StopGameFlowStoresTheStepWithoutAdvancing) {
   EXPECT_FALSE(g.step(4)->activeSelf()) << "nothing is presented";
 }
 
-TEST(FlowTest, TheProgressCounterStartsFromTheStoredFractionAndShowsItsShareOfTheTotal) {
-  FlowGame g(0, 0.1f);
-  ASSERT_TRUE(g.Load(PlainSteps(3))) << g.error;
-  EXPECT_FLOAT_EQ(g.flow->CurrentProgressSteps, 0.1f);
-  g.StepSeconds(1.5);  // the interface's own start-up fill settles
-  g.flow->UpgradeProgressBar(2);
-  g.flow->UpgradeProgressBar(2);
-  EXPECT_FLOAT_EQ(g.flow->CurrentProgressSteps, 4.1f);
-  g.StepSeconds(1.2);
-  auto* fill = g.object("UI/Bar/Fill")->GetComponent<engine::ui::Image>();
-  EXPECT_NEAR(fill->fillAmount, 4.1f / 100.0f, 1e-4f);
-  EXPECT_TRUE(g.object("UI/Bar")->activeSelf());
+// The stored value is the bar's fill: each fill is stored as it is shown, and the next launch
+// goes on from there (10 % of 100 steps is 10 steps, so two purchases of 2 make 14 %).
+TEST(FlowTest, TheProgressBarGoesOnFromTheStoredFillAtEveryLaunch) {
+  float stored = 0.1f;
+  for (int launch = 0; launch < 3; ++launch) {
+    SCOPED_TRACE(launch);
+    FlowGame g(0, stored);
+    ASSERT_TRUE(g.Load(PlainSteps(3))) << g.error;
+    EXPECT_NEAR(g.flow->CurrentProgressSteps, stored * 100.0f, 1e-3f);
+    g.StepSeconds(1.5);  // the interface's own start-up fill settles
+    auto* fill = g.object("UI/Bar/Fill")->GetComponent<engine::ui::Image>();
+    EXPECT_NEAR(fill->fillAmount, stored, 1e-5f) << "the bar starts where it was";
+    g.flow->UpgradeProgressBar(2);
+    g.flow->UpgradeProgressBar(2);
+    const float expected = stored + 4.0f / 100.0f;
+    EXPECT_NEAR(g.flow->CurrentProgressSteps, expected * 100.0f, 1e-3f);
+    EXPECT_NEAR(g.prefs.GetFloat("progressFiller"), expected, 1e-5f) << "stored as soon as it changes";
+    g.StepSeconds(1.2);
+    EXPECT_NEAR(fill->fillAmount, expected, 1e-4f);
+    EXPECT_TRUE(g.object("UI/Bar")->activeSelf());
+    stored = g.prefs.GetFloat("progressFiller");
+  }
+  EXPECT_NEAR(stored, 0.22f, 1e-4f);
 }
 
 TEST(FlowTest, ACameraFocusSwingsTheRigForThreeSecondsWithoutFollowOrJoystick) {

@@ -50,11 +50,13 @@ TEST(HudProgress, ALaterFillKeepsTheBarUpFiveSecondsAfterItAndTheHideRunsOnRealT
 
   w.ui->UpdateProgress(0.25f);
   EXPECT_TRUE(w.Active(kBar));
+  EXPECT_FLOAT_EQ(w.prefs.GetFloat("progressFiller"), 0.25f) << "the fill shown is the fill stored";
   w.StepSeconds(1.0 + 2 * kFrame);
   EXPECT_FLOAT_EQ(Fill(w), 0.25f);
   w.StepSeconds(3.0);
   w.ui->UpdateProgress(0.5f);  // 4 s after the first fill ended
-  w.StepSeconds(2.0);          // the first fill's 5 s are over: the bar stays for the second
+  EXPECT_FLOAT_EQ(w.prefs.GetFloat("progressFiller"), 0.5f);
+  w.StepSeconds(2.0);  // the first fill's 5 s are over: the bar stays for the second
   EXPECT_TRUE(w.Active(kBar));
   EXPECT_FLOAT_EQ(Fill(w), 0.5f);
   w.world.SetTimeScale(0.0f);  // a paused game still takes the bar away on time
