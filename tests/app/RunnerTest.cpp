@@ -206,4 +206,37 @@ TEST_F(Runner, FirstShopCompletePlaythroughOpensTheWayToTheNextShop) {
   EXPECT_GE(prefs["Cash"].get<int>(), 0);
 }
 
+// Both machine upgrades bought while the truck is away, then ten minutes of restocking both
+// shelves: the truck keeps coming, and starts both machines, in every two minutes of it.
+TEST_F(Runner, MachineUpgradesBoughtWhileTheTruckIsAwayLeaveBothMachinesRefilling) {
+  const std::string script =
+      std::string(SHOPSTACK_CONTENT_DIR) + "/../tests/scenarios/upgrades-while-truck-away.script";
+  fs::path dump = dir_ / "state.json";
+  Result r = RunShopstack("--headless --fresh --data-dir " + (dir_ / "data").string() + " --script " + script +
+                              " --dump-state " + dump.string(),
+                          dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  const nlohmann::json prefs = nlohmann::json::parse(ReadFile(dump))["prefs"];
+  EXPECT_EQ(prefs["currentMachineUpgradeLevelShop1Machine0"], 1) << prefs.dump();
+  EXPECT_EQ(prefs["currentMachineUpgradeLevelShop1Machine1"], 1) << prefs.dump();
+
+  // The log from the purchase on, cut at the script's markers into five windows.
+  const char* markers[] = {"script: upgrades bought", "script: minute 2", "script: minute 4",
+                           "script: minute 6",        "script: minute 8", "script: minute 10"};
+  size_t at[6];
+  for (int i = 0; i < 6; ++i) {
+    at[i] = r.err.find(markers[i], i ? at[i - 1] : 0);
+    ASSERT_NE(at[i], std::string::npos) << markers[i] << "\n" << r.err;
+  }
+  for (int w = 0; w < 5; ++w) {
+    const std::string window = r.err.substr(at[w], at[w + 1] - at[w]);
+    for (const char* start : {"Machine 0 start", "Machine 1 start"}) {
+      size_t n = 0;
+      for (size_t p = window.find(start); p != std::string::npos; p = window.find(start, p + 1)) ++n;
+      EXPECT_GE(n, 2u) << start << " in the window after " << markers[w];
+    }
+  }
+}
+
 }  // namespace
