@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace app {
 namespace {
+
+constexpr double kNoLimit = std::numeric_limits<double>::max();
 
 bool ParseNumber(const std::string& text, double& out) {
   const char* begin = text.data();
@@ -36,13 +39,19 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::s
         error = "option " + a + " needs a value";
         return false;
       }
+      // An empty value is never what was meant: "--data-dir ''" would quietly be the
+      // default save, "--dump-state ''" no dump at all.
+      if (args[i + 1].empty()) {
+        error = "option " + a + " needs a value, got an empty one";
+        return false;
+      }
       v = args[++i];
       return true;
     };
-    auto number = [&](double& v, double min, const char* what) {
+    auto number = [&](double& v, double min, double max, const char* what) {
       std::string text;
       if (!value(text)) return false;
-      if (!ParseNumber(text, v) || v < min) {
+      if (!ParseNumber(text, v) || v < min || v > max) {
         error = "option " + a + " needs " + what + ", got '" + text + "'";
         return false;
       }
@@ -75,13 +84,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::s
       }
     } else if (a == "--seconds") {
       double v;
-      if (!number(v, 0.0, "a number of seconds >= 0")) return false;
+      if (!number(v, 0.0, kNoLimit, "a number of seconds >= 0")) return false;
       out.seconds = v;
     } else if (a == "--speed") {
-      if (!number(out.speed, 0.0, "a time scale >= 0")) return false;
+      if (!number(out.speed, 0.0, kMaxTimeScale, "a time scale from 0 to 100")) return false;
     } else if (a == "--at") {
       double v;
-      if (!number(v, 0.0, "a game time in seconds >= 0")) return false;
+      if (!number(v, 0.0, kNoLimit, "a game time in seconds >= 0")) return false;
       out.screenshotAt = v;
     } else if (a == "--window") {
       std::string text;

@@ -7,14 +7,19 @@
 
 namespace app {
 
+// The largest time scale a run takes (--speed, the script's speed). At 100 a minute of play
+// passes in 0.6 s of clock, more than any fast-forward needs; scales far past it overflow
+// the float a frame's game time is handed to the game in, and time turns infinite.
+inline constexpr double kMaxTimeScale = 100.0;
+
 struct Options {
   bool headless = false;
   std::string dataDir;  // empty: $XDG_DATA_HOME/shopstack (or ~/.local/share/shopstack)
   bool fresh = false;   // start from an empty store; the old one is kept, moved aside
   uint64_t seed = 1;
-  std::string scene;    // a scene name from the build list or a path to a scene file
+  std::string scene;              // a scene name from the build list or a path to a scene file
   std::optional<double> seconds;  // game seconds to run, then quit
-  double speed = 1.0;   // time scale
+  double speed = 1.0;             // time scale, 0..kMaxTimeScale
   bool bot = false;
   std::string script;
   std::string screenshot;

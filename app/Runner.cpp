@@ -17,6 +17,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/input/Input.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -65,6 +66,13 @@ bool MoveStoreAside(const std::string& path, std::string& movedTo, std::string& 
   return true;
 }
 
+// The one line a refused run prints. Reasons quote paths and file text, which may hold
+// any bytes; the terminal gets them escaped.
+int Refuse(const std::string& reason) {
+  std::fprintf(stderr, "shopstack: %s\n", engine::Printable(reason).c_str());
+  return 2;
+}
+
 FrontEndFactory& Factory() {
   static FrontEndFactory factory;
   return factory;
@@ -99,25 +107,17 @@ int Run(const Options& options) {
   ScriptVerbs verbs;
   AddStandardVerbs(verbs);
   std::vector<ScriptCommand> script;
-  if (!options.script.empty() && !LoadScript(options.script, verbs, script, error)) {
-    std::fprintf(stderr, "shopstack: %s\n", error.c_str());
-    return 2;
-  }
+  if (!options.script.empty() && !LoadScript(options.script, verbs, script, error)) return Refuse(error);
 
   const std::string dataDir = ResolveDataDir(options);
   std::error_code ec;
   fs::create_directories(dataDir, ec);
-  if (!fs::is_directory(dataDir, ec)) {
-    std::fprintf(stderr, "shopstack: %s: cannot use as the data directory\n", dataDir.c_str());
-    return 2;
-  }
+  if (!fs::is_directory(dataDir, ec)) return Refuse(dataDir + ": cannot use as the data directory");
   const std::string storePath = dataDir + "/prefs.sqlite3";
+  if (!options.dumpState.empty() && !CheckStateFilePath(options.dumpState, storePath, error)) return Refuse(error);
   if (options.fresh) {
     std::string movedTo;
-    if (!MoveStoreAside(storePath, movedTo, error)) {
-      std::fprintf(stderr, "shopstack: %s\n", error.c_str());
-      return 2;
-    }
+    if (!MoveStoreAside(storePath, movedTo, error)) return Refuse(error);
     if (!movedTo.empty()) engine::Log::Info("Fresh start: the previous store was kept as " + movedTo);
   }
   auto opened = engine::SqlitePreferenceStore::Open(storePath);
@@ -143,17 +143,12 @@ int Run(const Options& options) {
   world.AddModule(std::make_unique<engine::PhysicsWorld>());
   // Silent until a front end brings a device; headless runs record what would play.
   auto* audio = world.AddModule(std::make_unique<engine::Audio>(world));
-  if (!audio->LoadTable(ContentRoot() + "/sounds.json", error)) {
-    std::fprintf(stderr, "shopstack: %s\n", error.c_str());
-    return 2;
-  }
+  if (!audio->LoadTable(ContentRoot() + "/sounds.json", error)) return Refuse(error);
   // Deployment settings (probe endpoint, service keys); a settings.json in the data
   // directory overrides them.
   engine::Settings settings;
-  if (!engine::Settings::Load(ContentRoot() + "/settings.json", dataDir + "/settings.json", settings, error)) {
-    std::fprintf(stderr, "shopstack: %s\n", error.c_str());
-    return 2;
-  }
+  if (!engine::Settings::Load(ContentRoot() + "/settings.json", dataDir + "/settings.json", settings, error))
+    return Refuse(error);
   world.AddModule(std::make_unique<engine::PlatformServices>(std::move(settings)));
 
   engine::ContentLibrary content(ContentRoot(), registry);
@@ -163,15 +158,9 @@ int Run(const Options& options) {
     first.buildIndex = 0;
   else
     first.name = options.scene;
-  if (!world.LoadSceneNow(first, error)) {
-    std::fprintf(stderr, "shopstack: %s\n", error.c_str());
-    return 2;
-  }
+  if (!world.LoadSceneNow(first, error)) return Refuse(error);
   // Buttons wired to operations that do not exist are content faults, found before play.
-  if (std::vector<std::string> wiring; !engine::ui::CheckButtonCalls(world, wiring)) {
-    std::fprintf(stderr, "shopstack: %s\n", wiring.front().c_str());
-    return 2;
-  }
+  if (std::vector<std::string> wiring; !engine::ui::CheckButtonCalls(world, wiring)) return Refuse(wiring.front());
 
   std::unique_ptr<FrontEnd> frontEnd;
   if (!options.headless) {
@@ -179,10 +168,7 @@ int Run(const Options& options) {
       engine::Log::Info("This build has no window: running the game without one on the real clock");
     } else {
       frontEnd = Factory()();
-      if (!frontEnd->Open(options, world, error)) {
-        std::fprintf(stderr, "shopstack: %s\n", error.c_str());
-        return 2;
-      }
+      if (!frontEnd->Open(options, world, error)) return Refuse(error);
     }
   }
   // Screenshots are taken at a game time, so they run on the manual clock like headless
@@ -222,10 +208,8 @@ int Run(const Options& options) {
   opened.store->Save();
   engine::Log::Info("Stopped after " + std::to_string(world.time().frameCount) + " frames, " +
                     std::to_string(world.time().time) + " s of game time");
-  if (!options.dumpState.empty() && !WriteStateFile(options.dumpState, world, opened.store.get(), error)) {
-    std::fprintf(stderr, "shopstack: %s\n", error.c_str());
-    return 2;
-  }
+  if (!options.dumpState.empty() && !WriteStateFile(options.dumpState, world, opened.store.get(), error))
+    return Refuse(error);
   return 0;
 }
 

@@ -1,14 +1,17 @@
 #include "app/Script.h"
 
-#include "app/ScriptWalker.h"
-
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/CommandLine.h"
+#include "app/ScriptWalker.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/input/Input.h"
 #include "engine/input/Keys.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -24,6 +27,15 @@ bool ParseDouble(std::string_view text, double& out) {
 }
 
 namespace {
+
+// Floor points and touch positions reach the game as floats, and steering squares the
+// distance to its target, so values are kept far inside the float range: a million metres
+// (or pixels) is beyond any shop and any screen.
+constexpr double kMaxPosition = 1e6;
+
+bool ParsePosition(std::string_view text, double& out) {
+  return ParseDouble(text, out) && std::fabs(out) <= kMaxPosition;
+}
 
 bool ParseInt(std::string_view text, int& out) {
   if (text.empty()) return false;
@@ -53,7 +65,8 @@ std::vector<std::string> SplitWords(std::string_view line) {
 
 std::string NeedNumber(const std::vector<std::string>& args, size_t index, const char* what) {
   double v;
-  if (index < args.size() && !ParseDouble(args[index], v)) return std::string(what) + " must be a number, got '" + args[index] + "'";
+  if (index < args.size() && !ParseDouble(args[index], v))
+    return std::string(what) + " must be a number, got '" + args[index] + "'";
   return {};
 }
 
@@ -71,13 +84,17 @@ std::string ScriptVerbs::Names() const {
 }
 
 void AddStandardVerbs(ScriptVerbs& verbs) {
-  verbs.Add("pause", {0, 0, "pause", nullptr, [](ScriptContext& c, const auto&) { c.world.SetApplicationPaused(true); }});
-  verbs.Add("resume", {0, 0, "resume", nullptr, [](ScriptContext& c, const auto&) { c.world.SetApplicationPaused(false); }});
+  verbs.Add("pause",
+            {0, 0, "pause", nullptr, [](ScriptContext& c, const auto&) { c.world.SetApplicationPaused(true); }});
+  verbs.Add("resume",
+            {0, 0, "resume", nullptr, [](ScriptContext& c, const auto&) { c.world.SetApplicationPaused(false); }});
   verbs.Add("quit", {0, 0, "quit", nullptr, [](ScriptContext& c, const auto&) { c.quit = true; }});
   verbs.Add("speed", {1, 1, "speed SCALE",
                       [](const auto& a) {
                         double v;
-                        return ParseDouble(a[0], v) && v >= 0 ? std::string() : "speed needs a time scale >= 0, got '" + a[0] + "'";
+                        return ParseDouble(a[0], v) && v >= 0 && v <= kMaxTimeScale
+                                   ? std::string()
+                                   : "speed needs a time scale from 0 to 100, got '" + a[0] + "'";
                       },
                       [](ScriptContext& c, const auto& a) {
                         double v = 1;
@@ -99,7 +116,16 @@ void AddStandardVerbs(ScriptVerbs& verbs) {
                           ParseInt(a[1], v);
                           if (auto* p = c.world.prefs()) p->SetInt(a[0], v);
                         }});
-  verbs.Add("set-float", {2, 2, "set-float KEY VALUE", [](const auto& a) { return NeedNumber(a, 1, "the value"); },
+  // The store keeps floats: a value past their range would be saved as infinity.
+  verbs.Add("set-float", {2, 2, "set-float KEY VALUE",
+                          [](const auto& a) {
+                            double v;
+                            if (std::string why = NeedNumber(a, 1, "the value"); !why.empty()) return why;
+                            ParseDouble(a[1], v);
+                            return std::fabs(v) <= FLT_MAX
+                                       ? std::string()
+                                       : "set-float needs a value within the float range, got '" + a[1] + "'";
+                          },
                           [](ScriptContext& c, const auto& a) {
                             double v = 0;
                             ParseDouble(a[1], v);
@@ -119,7 +145,8 @@ void AddStandardVerbs(ScriptVerbs& verbs) {
   verbs.Add("stick", {1, 2, "stick H V | stick off",
                       [](const auto& a) {
                         double h, v;
-                        if (a.size() == 1) return a[0] == "off" ? std::string() : std::string("stick needs H V or 'off'");
+                        if (a.size() == 1)
+                          return a[0] == "off" ? std::string() : std::string("stick needs H V or 'off'");
                         if (!ParseDouble(a[0], h) || !ParseDouble(a[1], v) || h < -1 || h > 1 || v < -1 || v > 1)
                           return "stick needs two numbers in [-1, 1], got '" + a[0] + " " + a[1] + "'";
                         return std::string();
@@ -140,11 +167,12 @@ void AddStandardVerbs(ScriptVerbs& verbs) {
   // Walking to a place: the stick is steered there frame by frame (see ScriptWalker).
   verbs.Add("walk", {2, 32, "walk X Z [X Z ...]",
                      [](const auto& a) {
-                       if (a.size() % 2 != 0) return std::string("walk needs floor positions as X Z pairs, got an odd count");
+                       if (a.size() % 2 != 0)
+                         return std::string("walk needs floor positions as X Z pairs, got an odd count");
                        for (size_t i = 0; i < a.size(); ++i) {
                          double v;
-                         if (!ParseDouble(a[i], v))
-                           return "walk needs floor positions X Z in metres, got '" + a[i] + "'";
+                         if (!ParsePosition(a[i], v))
+                           return "walk needs floor positions X Z in metres (within a million), got '" + a[i] + "'";
                        }
                        return std::string();
                      },
@@ -163,10 +191,11 @@ void AddStandardVerbs(ScriptVerbs& verbs) {
   verbs.Add("touch", {1, 3, "touch down X Y | touch move X Y | touch up",
                       [](const auto& a) {
                         double x, y;
-                        if (a[0] == "up") return a.size() == 1 ? std::string() : std::string("touch up takes no position");
+                        if (a[0] == "up")
+                          return a.size() == 1 ? std::string() : std::string("touch up takes no position");
                         if (a[0] != "down" && a[0] != "move") return "touch needs down, move or up, got '" + a[0] + "'";
-                        if (a.size() != 3 || !ParseDouble(a[1], x) || !ParseDouble(a[2], y))
-                          return "touch " + a[0] + " needs a position X Y in pixels";
+                        if (a.size() != 3 || !ParsePosition(a[1], x) || !ParsePosition(a[2], y))
+                          return "touch " + a[0] + " needs a position X Y in pixels (within a million)";
                         return std::string();
                       },
                       [](ScriptContext& c, const auto& a) {
@@ -185,17 +214,20 @@ void AddStandardVerbs(ScriptVerbs& verbs) {
                         else
                           input->QueueTouchMove(kScriptFinger, static_cast<float>(x), static_cast<float>(y));
                       }});
-  verbs.Add("key", {2, 2, "key NAME down|up",
-                    [](const auto& a) {
-                      if (!engine::KeyFromName(a[0]))
-                        return "unknown key '" + a[0] + "' (Left, Right, Up, Down, W, A, S, D, Escape, Back, F3, Space, Return, a letter, a digit, F1..F12)";
-                      if (a[1] != "down" && a[1] != "up") return "key needs down or up, got '" + a[1] + "'";
-                      return std::string();
-                    },
-                    [](ScriptContext& c, const auto& a) {
-                      auto* input = c.world.template GetModule<engine::Input>();
-                      if (auto key = engine::KeyFromName(a[0]); input && key) input->QueueKey(*key, a[1] == "down");
-                    }});
+  verbs.Add(
+      "key",
+      {2, 2, "key NAME down|up",
+       [](const auto& a) {
+         if (!engine::KeyFromName(a[0]))
+           return "unknown key '" + a[0] +
+                  "' (Left, Right, Up, Down, W, A, S, D, Escape, Back, F3, Space, Return, a letter, a digit, F1..F12)";
+         if (a[1] != "down" && a[1] != "up") return "key needs down or up, got '" + a[1] + "'";
+         return std::string();
+       },
+       [](ScriptContext& c, const auto& a) {
+         auto* input = c.world.template GetModule<engine::Input>();
+         if (auto key = engine::KeyFromName(a[0]); input && key) input->QueueKey(*key, a[1] == "down");
+       }});
 }
 
 bool ParseScript(std::string_view text, std::string_view fileLabel, const ScriptVerbs& verbs,
@@ -217,8 +249,9 @@ bool ParseScript(std::string_view text, std::string_view fileLabel, const Script
       if (end == text.size()) break;
       continue;
     }
+    // The reason quotes the line, which may hold any bytes.
     auto fail = [&](const std::string& reason) {
-      error = std::string(fileLabel) + ":" + std::to_string(lineNumber) + ": " + reason;
+      error = engine::Printable(std::string(fileLabel) + ":" + std::to_string(lineNumber) + ": " + reason);
       return false;
     };
     ScriptCommand cmd;
@@ -245,13 +278,23 @@ bool ParseScript(std::string_view text, std::string_view fileLabel, const Script
 
 bool LoadScript(const std::string& path, const ScriptVerbs& verbs, std::vector<ScriptCommand>& out,
                 std::string& error) {
+  // A directory opens and reads as empty, which would run no script at all.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = engine::Printable(path + ": is a directory, not a script file");
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path + ": cannot read the script file";
+    error = engine::Printable(path + ": cannot read the script file");
     return false;
   }
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) {
+    error = engine::Printable(path + ": cannot read the script file");
+    return false;
+  }
   return ParseScript(text.str(), path, verbs, out, error);
 }
 

@@ -1,6 +1,9 @@
 #include "app/StateDump.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -14,15 +17,61 @@ std::vector<LiveCounter>& LiveCounters() {
   return counters;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The directory entry a path names, with its folder resolved (symbolic links, "..") and
+// the last component as written: the dump replaces that entry by renaming over it.
+fs::path EntryOf(const fs::path& path) {
+  std::error_code ec;
+  fs::path folder = fs::weakly_canonical(fs::absolute(path, ec).parent_path(), ec);
+  return folder / path.filename();
+}
+
+}  // namespace
+
+bool CheckStateFilePath(const std::string& path, const std::string& storePath, std::string& error) {
+  const fs::path target(path);
+  std::error_code ec;
+  if (target.filename().empty() || fs::is_directory(target, ec)) {
+    error = path + ": --dump-state needs a file name, this is a directory";
+    return false;
+  }
+  const fs::path folder = fs::absolute(target, ec).parent_path();
+  if (!fs::is_directory(folder, ec)) {
+    error = path + ": cannot write the state file: no folder " + folder.string();
+    return false;
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    error = path + ": cannot write the state file: the folder " + folder.string() + " is not writable";
+    return false;
+  }
+  const fs::path entry = EntryOf(target);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    if (entry == EntryOf(storePath + suffix)) {
+      error = path + ": --dump-state would overwrite the save (" + storePath + suffix + "); choose another file";
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string DumpState(const engine::World& world, const engine::PreferenceStore* prefs) {
   nlohmann::ordered_json root;
   nlohmann::ordered_json& p = root["prefs"] = nlohmann::ordered_json::object();
   if (prefs) {
     for (const auto& e : prefs->All()) {
       switch (e.type) {
-        case engine::PreferenceStore::Type::Int: p[e.key] = e.intValue; break;
-        case engine::PreferenceStore::Type::Float: p[e.key] = e.floatValue; break;
-        case engine::PreferenceStore::Type::String: p[e.key] = e.stringValue; break;
+        case engine::PreferenceStore::Type::Int:
+          p[e.key] = e.intValue;
+          break;
+        case engine::PreferenceStore::Type::Float:
+          p[e.key] = e.floatValue;
+          break;
+        case engine::PreferenceStore::Type::String:
+          p[e.key] = e.stringValue;
+          break;
       }
     }
   }

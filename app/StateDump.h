@@ -26,6 +26,12 @@ using LiveCounter = std::function<void(const engine::World&, std::vector<LiveVal
 
 std::vector<LiveCounter>& LiveCounters();
 
+// Whether `path` can take the state file at the end of the run, checked before it starts so
+// that a run is not played to its end for nothing: the folder must exist, the path must not
+// be a directory, and it must not be the save (`storePath`) or one of its journal files,
+// which the dump would replace. False with a one-line reason.
+bool CheckStateFilePath(const std::string& path, const std::string& storePath, std::string& error);
+
 std::string DumpState(const engine::World& world, const engine::PreferenceStore* prefs);
 bool WriteStateFile(const std::string& path, const engine::World& world, const engine::PreferenceStore* prefs,
                     std::string& error);

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Runner.h"
+#include "engine/core/Printable.h"
 #ifdef SHOPSTACK_HAS_WINDOW
 #include "app/desktop/DesktopFrontEnd.h"
 #endif
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
   app::Options options;
   std::string error;
   if (!app::ParseCommandLine(args, options, error)) {
-    std::fprintf(stderr, "shopstack: %s\n%s", error.c_str(), app::Usage());
+    // Arguments are echoed in the reason; a terminal gets them escaped.
+    std::fprintf(stderr, "shopstack: %s\n%s", engine::Printable(error).c_str(), app::Usage());
     return 2;
   }
   if (options.help) {

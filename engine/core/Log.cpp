@@ -3,6 +3,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/core/Printable.h"
+
 namespace engine {
 namespace {
 
@@ -30,13 +32,15 @@ void Log::Write(LogLevel level, std::string_view text, std::string_view stack) {
   }
   if (!gConsole || level < gConsoleLevel) return;
   try {
-    auto lvl = level == LogLevel::Error ? spdlog::level::err
+    auto lvl = level == LogLevel::Error     ? spdlog::level::err
                : level == LogLevel::Warning ? spdlog::level::warn
                                             : spdlog::level::info;
+    // Lines quote names and text from content, scripts and the save: the terminal gets them
+    // escaped, one line each (captures keep the text as it was said).
     if (stack.empty())
-      Console().log(lvl, "{}", text);
+      Console().log(lvl, "{}", Printable(text));
     else
-      Console().log(lvl, "{}\n{}", text, stack);
+      Console().log(lvl, "{}\n{}", Printable(text), stack);
   } catch (...) {
     // A log line must never take the game down.
   }

@@ -1,13 +1,15 @@
 #include "engine/nav/NavCache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "engine/nav/NavMeshBuild.h"
 
@@ -45,8 +47,22 @@ ReadResult Read(const std::string& path, uint64_t key, std::vector<uint8_t>& dat
   data.clear();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return ReadResult::Missing;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  // Opened without blocking and checked before reading: a FIFO (or a device) put in the
+  // cache's place would otherwise wait for a writer that never comes, and the scene with it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::string("cannot open it: ") + std::strerror(errno);
+    return ReadResult::Corrupt;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    reason = "not a regular file";
+    return ReadResult::Corrupt;
+  }
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
   if (!file) {
+    ::close(fd);
     reason = std::string("cannot open it: ") + std::strerror(errno);
     return ReadResult::Corrupt;
   }
@@ -70,10 +86,10 @@ ReadResult Read(const std::string& path, uint64_t key, std::vector<uint8_t>& dat
   }
   // A size field beyond what the file holds is caught by the read below; this bound only
   // keeps a flipped high bit from asking for an absurd allocation first.
-  const uint64_t fileSize = std::filesystem::file_size(path, ec);
-  if (ec || h.dataSize != fileSize - sizeof h) {
+  const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+  if (h.dataSize != fileSize - sizeof h) {
     reason = "truncated or padded (header says " + std::to_string(h.dataSize) + " data bytes, file holds " +
-             std::to_string(ec ? 0 : fileSize - sizeof h) + ")";
+             std::to_string(fileSize - sizeof h) + ")";
     return ReadResult::Corrupt;
   }
   data.resize(h.dataSize);
@@ -113,8 +129,7 @@ bool Write(const std::string& path, uint64_t key, const std::vector<uint8_t>& da
     h.dataSize = data.size();
     h.checksum = navbuild::Fnv1a(data.data(), data.size());
     const bool ok = std::fwrite(&h, 1, sizeof h, file.get()) == sizeof h &&
-                    std::fwrite(data.data(), 1, data.size(), file.get()) == data.size() &&
-                    std::fflush(file.get()) == 0;
+                    std::fwrite(data.data(), 1, data.size(), file.get()) == data.size() && std::fflush(file.get()) == 0;
     if (!ok) {
       error = "writing " + temp + " failed: " + std::strerror(errno);
       file.reset();

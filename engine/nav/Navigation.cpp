@@ -13,6 +13,7 @@
 #include "engine/nav/NavMeshBuild.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavTileCheck.h"
 
 namespace engine {
 namespace {
@@ -54,8 +55,9 @@ int GatherGeometry(World& world, navbuild::Geometry& geometry, int& obstacleCoun
   for (NavMeshObstacle* o : obstacles) {
     if (!o->isActiveAndEnabled()) continue;
     const bool circle = o->shape == ObstacleShape::Circle;
-    const bool sizeOk = circle ? (o->radius > 0 && std::isfinite(o->radius) && o->size.y > 0 && std::isfinite(o->size.y))
-                               : (Finite(o->size) && o->size.x > 0 && o->size.y > 0 && o->size.z > 0);
+    const bool sizeOk = circle
+                            ? (o->radius > 0 && std::isfinite(o->radius) && o->size.y > 0 && std::isfinite(o->size.y))
+                            : (Finite(o->size) && o->size.x > 0 && o->size.y > 0 && o->size.z > 0);
     if (!sizeOk) {
       Log::Error("NavMeshObstacle on " + o->gameObject()->Path() +
                  (circle ? ": radius and size.y (height) must be positive, got radius " + std::to_string(o->radius) +
@@ -89,6 +91,10 @@ void Navigation::Impl::FreeMesh() {
 }
 
 bool Navigation::Impl::Install(const std::vector<uint8_t>& data, std::string& error) {
+  if (!navtile::Check(data, error)) {
+    error = "the tile data is not a valid navmesh: " + error;
+    return false;
+  }
   auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
   if (!copy) {
     error = "out of memory";
@@ -129,7 +135,8 @@ bool Navigation::Impl::Install(const std::vector<uint8_t>& data, std::string& er
   for (const Ref<NavMeshAgent>& ref : attached)
     if (NavMeshAgent* a = ref.Get()) {
       a->crowdIndex_ = -1;
-      if (a->hasDestination_ && (a->motion_ == NavMeshAgent::Motion::Walking || a->pathPending_)) a->requestQueued_ = true;
+      if (a->hasDestination_ && (a->motion_ == NavMeshAgent::Motion::Walking || a->pathPending_))
+        a->requestQueued_ = true;
       a->lastPlaceTry_ = glm::vec3(1e30f);
     }
   placed = 0;
@@ -261,7 +268,8 @@ bool Navigation::Build(World& world) {
   if (surfaces == 0) {
     // A scene with nothing that walks and no floor (a splash screen, a menu) needs no mesh;
     // agents with no floor, or floors that are all unusable, are a content fault.
-    if (declared > 0 || !m.attached.empty()) Log::Error("Navigation: the scene has no usable NavMeshSurface, so nothing can walk");
+    if (declared > 0 || !m.attached.empty())
+      Log::Error("Navigation: the scene has no usable NavMeshSurface, so nothing can walk");
     Clear();
     return false;
   }
@@ -276,7 +284,8 @@ bool Navigation::Build(World& world) {
     switch (navcache::Read(cacheFile, key, data, reason)) {
       case navcache::ReadResult::Loaded:
         fromCache = m.Install(data, reason);
-        if (!fromCache) Log::Warning("Navigation: cache file " + cacheFile + " is corrupt (" + reason + "); rebuilding it");
+        if (!fromCache)
+          Log::Warning("Navigation: cache file " + cacheFile + " is corrupt (" + reason + "); rebuilding it");
         break;
       case navcache::ReadResult::Corrupt:
         Log::Warning("Navigation: cache file " + cacheFile + " is corrupt (" + reason + "); rebuilding it");
@@ -314,7 +323,8 @@ void Navigation::Clear() {
   for (const Ref<NavMeshAgent>& ref : m.attached)
     if (NavMeshAgent* a = ref.Get()) {
       a->crowdIndex_ = -1;
-      if (a->hasDestination_ && (a->motion_ == NavMeshAgent::Motion::Walking || a->pathPending_)) a->requestQueued_ = true;
+      if (a->hasDestination_ && (a->motion_ == NavMeshAgent::Motion::Walking || a->pathPending_))
+        a->requestQueued_ = true;
       a->velocity_ = glm::vec3(0.0f);
       a->lastPlaceTry_ = glm::vec3(1e30f);
     }

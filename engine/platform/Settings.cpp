@@ -68,15 +68,22 @@ std::string AllowedIn(std::string_view group) {
 // A value's kind only: settings hold keys, so their text never goes into a message.
 std::string KindOf(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "a string";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::string:
+      return "a string";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    default: return "an unsupported value";
+    case Json::value_t::number_float:
+      return "a number";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::array:
+      return "an array";
+    default:
+      return "an unsupported value";
   }
 }
 
@@ -121,7 +128,8 @@ bool Settings::Merge(std::string_view text, std::string_view label, std::string&
     for (auto group = doc.begin(); group != doc.end(); ++group) {
       const std::string groupPointer = ChildPointer("", group.key());
       if (!KnownGroup(group.key()))
-        Fail({file, groupPointer}, "unknown settings group " + Quote(group.key()) + " (allowed: " + AllowedIn("") + ")");
+        Fail({file, groupPointer},
+             "unknown settings group " + Quote(group.key()) + " (allowed: " + AllowedIn("") + ")");
       if (!group.value().is_object())
         Fail({file, groupPointer}, "expected a group of settings (a JSON object), got " + KindOf(group.value()));
       for (auto item = group.value().begin(); item != group.value().end(); ++item) {
@@ -148,6 +156,13 @@ bool Settings::Merge(std::string_view text, std::string_view label, std::string&
 
 bool Settings::MergeFile(const std::filesystem::path& path, std::string& error) {
   const std::string display = content_detail::Library::DisplayPath(path);
+  // The user file sits in the data directory, where anything may be put: a FIFO or a device
+  // in its place would block the start for good.
+  std::error_code ec;
+  if (const auto status = std::filesystem::status(path, ec); !ec && !std::filesystem::is_regular_file(status)) {
+    error = display + ": cannot read the settings: not a regular file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = display + ": cannot read the settings: no such file or no permission";
@@ -162,8 +177,8 @@ bool Settings::MergeFile(const std::filesystem::path& path, std::string& error) 
   return Merge(text.str(), display, error);
 }
 
-bool Settings::Load(const std::filesystem::path& deploymentFile, const std::filesystem::path& userFile,
-                    Settings& out, std::string& error) {
+bool Settings::Load(const std::filesystem::path& deploymentFile, const std::filesystem::path& userFile, Settings& out,
+                    std::string& error) {
   Settings loaded;
   if (!loaded.MergeFile(deploymentFile, error)) return false;
   std::error_code ec;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -32,9 +34,11 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-Result RunShopstack(const std::string& args, const fs::path& dir) {
+// `env` is put before the command as the shell takes it ("XDG_DATA_HOME=/tmp/x").
+Result RunShopstack(const std::string& args, const fs::path& dir, const std::string& env = {}) {
   fs::path err = dir / "stderr.txt";
-  std::string cmd = std::string(SHOPSTACK_BINARY) + " " + args + " 2>" + err.string() + " >/dev/null </dev/null";
+  std::string cmd =
+      env + " " + std::string(SHOPSTACK_BINARY) + " " + args + " 2>" + err.string() + " >/dev/null </dev/null";
   int raw = std::system(cmd.c_str());
   Result r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -51,7 +55,9 @@ class Runner : public ::testing::Test {
 
 TEST_F(Runner, HeadlessRunDumpsEveryStoredPreference) {
   fs::path data = dir_ / "data", dump = dir_ / "state.json";
-  Result r = RunShopstack("--headless --scene Sample --fresh --data-dir " + data.string() + " --seconds 5 --dump-state " + dump.string(), dir_);
+  Result r = RunShopstack(
+      "--headless --scene Sample --fresh --data-dir " + data.string() + " --seconds 5 --dump-state " + dump.string(),
+      dir_);
   ASSERT_EQ(r.status, 0) << r.err;
   nlohmann::json state = nlohmann::json::parse(ReadFile(dump));
   // The sample scene's clock counts one a second into the store, from its Start on the
@@ -62,10 +68,13 @@ TEST_F(Runner, HeadlessRunDumpsEveryStoredPreference) {
   EXPECT_TRUE(fs::exists(data / "prefs.sqlite3"));
 
   // A second run carries on from the save; --fresh keeps the old save beside the new one.
-  r = RunShopstack("--headless --scene Sample --data-dir " + data.string() + " --seconds 2 --dump-state " + dump.string(), dir_);
+  r = RunShopstack(
+      "--headless --scene Sample --data-dir " + data.string() + " --seconds 2 --dump-state " + dump.string(), dir_);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(nlohmann::json::parse(ReadFile(dump))["prefs"]["DemoTicks"], 5);
-  r = RunShopstack("--headless --scene Sample --fresh --data-dir " + data.string() + " --seconds 1.5 --dump-state " + dump.string(), dir_);
+  r = RunShopstack(
+      "--headless --scene Sample --fresh --data-dir " + data.string() + " --seconds 1.5 --dump-state " + dump.string(),
+      dir_);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(nlohmann::json::parse(ReadFile(dump))["prefs"]["DemoTicks"], 1);
   int keptAside = 0;
@@ -83,8 +92,8 @@ TEST_F(Runner, ScriptDrivesTheRunAndTheSameSeedGivesTheSameState) {
   for (std::string* out : {&first, &second}) {
     fs::path data = dir_ / "data", dump = dir_ / "state.json";
     fs::remove_all(data);
-    Result r = RunShopstack("--headless --scene Sample --data-dir " + data.string() + " --seed 7 --script " + script.string() +
-                                " --seconds 10 --dump-state " + dump.string(),
+    Result r = RunShopstack("--headless --scene Sample --data-dir " + data.string() + " --seed 7 --script " +
+                                script.string() + " --seconds 10 --dump-state " + dump.string(),
                             dir_);
     ASSERT_EQ(r.status, 0) << r.err;
     *out = ReadFile(dump);
@@ -101,7 +110,8 @@ TEST_F(Runner, BadInputExitsWithStatusTwoAndOneLineNamingTheFile) {
   fs::path badScript = dir_ / "bad.script";
   std::ofstream(badScript) << "1 quit\n2 fly away\n";
   fs::path badScene = dir_ / "bad.json";
-  std::ofstream(badScene) << "{\"name\": \"Bad\", \"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}";
+  std::ofstream(badScene)
+      << "{\"name\": \"Bad\", \"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}";
   struct Case {
     std::string args;
     std::string mentions;
@@ -131,8 +141,8 @@ namespace {
 
 TEST_F(Runner, WalkersSceneReportsZonesAndArrivalsInTheLog) {
   const std::string script = std::string(SHOPSTACK_CONTENT_DIR) + "/scripts/walkers.script";
-  Result r = RunShopstack("--headless --fresh --data-dir " + (dir_ / "data").string() +
-                              " --scene Walkers --script " + script + " --seconds 8",
+  Result r = RunShopstack("--headless --fresh --data-dir " + (dir_ / "data").string() + " --scene Walkers --script " +
+                              script + " --seconds 8",
                           dir_);
   ASSERT_EQ(r.status, 0) << r.err;
   // The scripted stick walks the player north through the doorway zone, then west into
@@ -157,9 +167,9 @@ TEST_F(Runner, FirstShopPlaythroughReachesTheSecondShelfTheSameWayTwice) {
   std::string dumps[2];
   for (int run = 0; run < 2; ++run) {
     fs::path data = dir_ / ("data" + std::to_string(run)), dump = dir_ / ("state" + std::to_string(run) + ".json");
-    Result r = RunShopstack("--headless --fresh --data-dir " + data.string() + " --script " + script +
-                                " --dump-state " + dump.string(),
-                            dir_);
+    Result r = RunShopstack(
+        "--headless --fresh --data-dir " + data.string() + " --script " + script + " --dump-state " + dump.string(),
+        dir_);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
     dumps[run] = ReadFile(dump);
@@ -237,6 +247,70 @@ TEST_F(Runner, MachineUpgradesBoughtWhileTheTruckIsAwayLeaveBothMachinesRefillin
       EXPECT_GE(n, 2u) << start << " in the window after " << markers[w];
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every file under `dir` with its bytes: a run refused before it starts leaves them all alone.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = ReadFile(e.path());
+  return files;
+}
+
+// Arguments and scripts that cannot be what the player meant are refused before anything
+// runs or is touched: one line, status 2, the save (the default one included) as it was.
+TEST_F(Runner, MeaninglessArgumentsAreRefusedBeforeTheRunTouchesTheSave) {
+  const fs::path data = dir_ / "data", home = dir_ / "xdg";
+  // A played save in --data-dir, and one at the default place the environment points to.
+  ASSERT_EQ(RunShopstack("--headless --scene Sample --data-dir " + data.string() + " --seconds 2", dir_).status, 0);
+  fs::create_directories(home / "shopstack");
+  std::ofstream(home / "shopstack" / "prefs.sqlite3") << "the default save";
+  const std::string env = "XDG_DATA_HOME=" + home.string();
+
+  const fs::path scripts = dir_ / "scripts";
+  fs::create_directories(scripts / "folder");
+  auto script = [&](const char* name, std::string_view text) {
+    std::ofstream(scripts / name, std::ios::binary) << text;
+    return (scripts / name).string();
+  };
+  struct Case {
+    std::string args;
+    std::string says;  // on the first line
+  };
+  const std::string run = "--headless --scene Sample --seconds 1 --data-dir " + data.string();
+  const Case cases[] = {
+      {"--headless --fresh --seconds 1 --data-dir ''", "option --data-dir needs a value, got an empty one"},
+      {run + " --scene ''", "option --scene needs a value"},
+      {run + " --dump-state ''", "option --dump-state needs a value"},
+      {run + " --script " + (scripts / "folder").string(), (scripts / "folder").string() + ": is a directory"},
+      {run + " --dump-state " + (data / "prefs.sqlite3").string(), "--dump-state would overwrite the save"},
+      {run + " --dump-state " + (data / "." / "prefs.sqlite3-wal").string(), "--dump-state would overwrite the save"},
+      {run + " --dump-state " + (dir_ / "no-such-folder" / "s.json").string(),
+       "cannot write the state file: no folder"},
+      {run + " --dump-state " + scripts.string(), "--dump-state needs a file name, this is a directory"},
+      {run + " --speed 1e308", "--speed needs a time scale from 0 to 100, got '1e308'"},
+      {run + " --script " + script("fast.script", "1 speed 1e308\n"), "fast.script:1: speed needs a time scale"},
+      {run + " --script " + script("far.script", "1 walk 1e300 0\n"), "far.script:1: walk needs floor positions"},
+      {run + " --script " + script("bytes.script", std::string_view("0 log hi\n1 ju\x1b[2Jmp\0!\n", 22)),
+       "bytes.script:2: unknown command 'ju\\x1b[2Jmp\\x00!'"},
+  };
+  const auto before = Snapshot(dir_ / "data");
+  for (const Case& c : cases) {
+    Result r = RunShopstack(c.args, dir_, env);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
+    const std::string firstLine = r.err.substr(0, r.err.find('\n'));
+    EXPECT_NE(firstLine.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.err.find("Running scene"), std::string::npos) << "refused before the run: " << r.err;
+    for (char ch : r.err) EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << "raw byte in: " << r.err;
+  }
+  EXPECT_EQ(Snapshot(dir_ / "data"), before);
+  EXPECT_EQ(ReadFile(home / "shopstack" / "prefs.sqlite3"), "the default save");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "shopstack"), fs::directory_iterator()), 1)
+      << "--fresh moved nothing aside";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The on-disk navmesh cache: hits, misses on changed content, and damaged files rebuilt.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -104,7 +105,30 @@ struct Damage {
   const char* name;
   void (*apply)(std::vector<char>& bytes);
   const char* reason;  // part of the log line
+  // Puts something other than the file's bytes in its place (instead of `apply`).
+  void (*replace)(const std::string& path) = nullptr;
 };
+
+// The file's checksum over damaged tile data made right again, as a file written by another
+// build or damaged and checksummed again would be: only the tile's own checks can catch it.
+void Rechecksum(std::vector<char>& b) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (size_t i = 40; i < b.size(); ++i) {
+    h ^= static_cast<unsigned char>(b[i]);
+    h *= 0x100000001b3ull;
+  }
+  std::memcpy(&b[32], &h, sizeof h);
+}
+
+// Detour's tile header follows the file's at byte 40: polyCount at +24, vertCount at +28,
+// maxLinkCount at +32, 100 bytes in all; then the vertices (12 bytes each), then the polygons
+// (32 bytes each: first link, six vertex indices, six neighbours, flags, corner count, area).
+int32_t TileInt(const std::vector<char>& b, size_t offset) {
+  int32_t v;
+  std::memcpy(&v, &b[40 + offset], sizeof v);
+  return v;
+}
+size_t FirstPolygon(const std::vector<char>& b) { return 40 + 100 + 12 * static_cast<size_t>(TileInt(b, 28)); }
 
 // The header: magic [0, 8), version [8, 12), key [16, 24), size [24, 32), checksum [32, 40).
 const Damage kDamages[] = {
@@ -120,14 +144,43 @@ const Damage kDamages[] = {
     {"DetourHeader",
      [](std::vector<char>& b) {
        b[40] ^= 0x7f;
-       uint64_t h = 0xcbf29ce484222325ull;
-       for (size_t i = 40; i < b.size(); ++i) {
-         h ^= static_cast<unsigned char>(b[i]);
-         h *= 0x100000001b3ull;
-       }
-       std::memcpy(&b[32], &h, sizeof h);
+       Rechecksum(b);
      },
      "not a valid navmesh"},
+    // Tiles Detour would take and then read outside of at the first query (found by fuzzing
+    // the cache): the first polygon's first corner past the vertices, a neighbour past the
+    // polygons, more vertices than the data holds, no room for links.
+    {"PolygonCornerOutOfRange",
+     [](std::vector<char>& b) {
+       b[FirstPolygon(b) + 4] = b[FirstPolygon(b) + 5] = '\x7f';
+       Rechecksum(b);
+     },
+     "not a valid navmesh: polygon 0: vertex 32639 of"},
+    {"NeighbourOutOfRange",
+     [](std::vector<char>& b) {
+       b[FirstPolygon(b) + 16] = '\x00';
+       b[FirstPolygon(b) + 17] = '\x7f';
+       Rechecksum(b);
+     },
+     "not a valid navmesh: polygon 0: neighbour 32511 of"},
+    {"CountsBeyondTheData",
+     [](std::vector<char>& b) {
+       b[40 + 29] = '\x7f';  // vertCount
+       Rechecksum(b);
+     },
+     "the tile header's counts need"},
+    {"NoLinks",
+     [](std::vector<char>& b) {
+       std::memset(&b[40 + 32], 0, 4);
+       Rechecksum(b);
+     },
+     "no room for links"},
+    // A FIFO with no writer: opening it for reading would wait for ever.
+    {"Fifo", nullptr, "not a regular file",
+     [](const std::string& path) {
+       std::filesystem::remove(path);
+       ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+     }},
 };
 
 class DamagedCache : public ::testing::TestWithParam<Damage> {};
@@ -141,9 +194,13 @@ TEST_P(DamagedCache, IsRebuiltWithOneLogLine) {
     ASSERT_TRUE(w.nav->Build(w.world));
     original = w.nav->lastBuild();
   }
-  std::vector<char> bytes = ReadAll(original.cacheFile);
-  GetParam().apply(bytes);
-  WriteAll(original.cacheFile, bytes);
+  if (GetParam().replace) {
+    GetParam().replace(original.cacheFile);
+  } else {
+    std::vector<char> bytes = ReadAll(original.cacheFile);
+    GetParam().apply(bytes);
+    WriteAll(original.cacheFile, bytes);
+  }
 
   {
     NavWorld w(dir.str());

@@ -1,6 +1,7 @@
 // Deployment settings: the shipped file, the user file over it, and bad files rejected with
 // one line that names the file and the place but never repeats a value.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,7 +52,8 @@ TEST_F(SettingsFiles, TheShippedFileSetsEveryKeyAndProbesNothing) {
 }
 
 TEST_F(SettingsFiles, TheUserFileWinsForWhatItGives) {
-  fs::path deployment = Write("deploy.json", R"({"network": {"probeUrl": "http://deploy.invalid/204", "probeTimeoutSeconds": 4},
+  fs::path deployment =
+      Write("deploy.json", R"({"network": {"probeUrl": "http://deploy.invalid/204", "probeTimeoutSeconds": 4},
                                                  "ads": {"sdkKey": "deployment-key"}})");
   fs::path user = Write("user.json", R"({"network": {"probeUrl": "https://user.invalid/generate_204"}})");
   Settings settings;
@@ -86,9 +88,15 @@ TEST_F(SettingsFiles, AFailedLoadLeavesTheSettingsAsTheyWere) {
   EXPECT_FALSE(Settings::Load(dir / "missing.json", dir / "none.json", settings, error));
   EXPECT_NE(error.find("missing.json: cannot read the settings"), std::string::npos) << error;
 
+  // A FIFO in the user file's place is refused at once instead of waiting for a writer.
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  EXPECT_FALSE(Settings::Load(deployment, dir / "fifo.json", settings, error));
+  EXPECT_NE(error.find("fifo.json: cannot read the settings: not a regular file"), std::string::npos) << error;
+  EXPECT_DOUBLE_EQ(settings.GetNumber(SettingKeys::kProbeTimeoutSeconds, 0), 4.0);
+
   // A merge that fails halfway keeps none of the file's earlier settings.
-  EXPECT_FALSE(settings.Merge(R"({"network": {"probeUrl": "http://a.invalid/"}, "ads": {"sdkKey": 3}})", "half.json",
-                              error));
+  EXPECT_FALSE(
+      settings.Merge(R"({"network": {"probeUrl": "http://a.invalid/"}, "ads": {"sdkKey": 3}})", "half.json", error));
   EXPECT_FALSE(settings.Has(SettingKeys::kProbeUrl));
 }
 
@@ -108,13 +116,16 @@ TEST(SettingsTest, BadFilesFailWithOneLineNamingFileAndPlace) {
       {"trailing comma", "{\"network\": {\n  \"probeUrl\": \"\",\n}}", "bad.json", "syntax error at line 3"},
       {"key twice", "{\"ads\": {\"sdkKey\": \"S3CRET-0123456789\", \"sdkKey\": \"S3CRET-0123456789\"}}",
        "bad.json: /ads/sdkKey", "is given twice"},
-      {"not an object", "[\"S3CRET-0123456789\"]", "bad.json", "expected settings (a JSON object of groups), got an array"},
-      {"unknown group", "{\"add\": {}}", "bad.json: /add", "unknown settings group \"add\" (allowed: network, ads, analytics)"},
+      {"not an object", "[\"S3CRET-0123456789\"]", "bad.json",
+       "expected settings (a JSON object of groups), got an array"},
+      {"unknown group", "{\"add\": {}}", "bad.json: /add",
+       "unknown settings group \"add\" (allowed: network, ads, analytics)"},
       {"group not an object", "{\"network\": \"S3CRET-0123456789\"}", "bad.json: /network",
        "expected a group of settings (a JSON object), got a string"},
       {"unknown setting", "{\"network\": {\"probeURL\": \"S3CRET-0123456789\"}}", "bad.json: /network/probeURL",
        "unknown setting \"probeURL\" in \"network\" (allowed: probeUrl, probeTimeoutSeconds)"},
-      {"key of the wrong kind", "{\"ads\": {\"sdkKey\": 12}}", "bad.json: /ads/sdkKey", "expected a string, got a number"},
+      {"key of the wrong kind", "{\"ads\": {\"sdkKey\": 12}}", "bad.json: /ads/sdkKey",
+       "expected a string, got a number"},
       {"time-out as text", "{\"network\": {\"probeTimeoutSeconds\": \"S3CRET-0123456789\"}}",
        "bad.json: /network/probeTimeoutSeconds", "expected a duration in seconds (a number), got a string"},
       {"time-out of zero", "{\"network\": {\"probeTimeoutSeconds\": 0}}", "bad.json: /network/probeTimeoutSeconds",
@@ -123,8 +134,8 @@ TEST(SettingsTest, BadFilesFailWithOneLineNamingFileAndPlace) {
        "above 0 and at most 60"},
       {"URL of another scheme", "{\"network\": {\"probeUrl\": \"ftp://S3CRET-0123456789/\"}}",
        "bad.json: /network/probeUrl", "expected an http:// or https:// URL"},
-      {"URL with a space", "{\"network\": {\"probeUrl\": \"http://S3CRET-0123456789/ x\"}}", "bad.json: /network/probeUrl",
-       "cannot hold spaces"},
+      {"URL with a space", "{\"network\": {\"probeUrl\": \"http://S3CRET-0123456789/ x\"}}",
+       "bad.json: /network/probeUrl", "cannot hold spaces"},
       {"analytics key as null", "{\"analytics\": {\"progressionSecretKey\": null}}",
        "bad.json: /analytics/progressionSecretKey", "expected a string, got null"},
   };
