@@ -135,7 +135,7 @@ void ItemTruck::ArriveAtStop() {
     if (machine && machine->gameObject()->activeInHierarchy()) {
       stopMachines_[i].machine = machine;
       machine->StartProduction();
-      engine::Log::Info("Machine " + std::to_string(i) + " start");
+      engine::Log::Info(i == 0 ? "Machine 0 start" : "Machine 1 start");
     } else if (i == 1) {
       filledMachine += 1;  // a shop with one machine: the missing one counts as full
     }
