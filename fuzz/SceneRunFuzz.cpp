@@ -1,0 +1,64 @@
+// A scene of arbitrary text that loads is also played: woken in a world set up as the game
+// runs one (input, navigation, physics, the game's session over an empty save) and stepped
+// for half a second. Content the loader takes must not crash the navmesh build, the physics,
+// the components' start-up or the first frames.
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "app/demo/DemoComponents.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/input/Input.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/MemoryPreferenceStore.h"
+#include "engine/scene/World.h"
+#include "game/GameModule.h"
+#include "game/core/GameSession.h"
+
+namespace {
+
+struct Loader {
+  engine::ComponentRegistry registry;
+  std::unique_ptr<engine::ContentLibrary> content;
+  Loader() {
+    engine::RegisterEngineComponents(registry);
+    game::RegisterGameComponents(registry);
+    app::RegisterDemoComponents(registry);
+    content = std::make_unique<engine::ContentLibrary>(SHOPSTACK_CONTENT_DIR, registry);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::QuietLog();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Never destroyed: the object registry it unregisters from is gone by the time statics die.
+  static Loader& loader = *new Loader;
+  const std::string_view text = fuzzsupport::AsText(data, size);
+  engine::MemoryPreferenceStore prefs;
+  engine::World world(engine::WorldConfig{1});
+  world.SetPrefs(&prefs);
+  game::AttachGameSession(world);
+  world.AddModule(std::make_unique<engine::Input>())->SetScreenSize(540, 960);
+  world.AddModule(std::make_unique<engine::Navigation>());
+  world.AddModule(std::make_unique<engine::PhysicsWorld>());
+  // Loaded as the runner loads a scene (so the modules hear of it); a scene the game asks
+  // for later is the shipped one of that name.
+  engine::SceneLoader shipped = loader.content->MakeSceneLoader();
+  world.SetSceneLoader(
+      [&](engine::World& w, const engine::SceneRequest& request, engine::LoadedScene& out, std::string& error) {
+        if (request.name == "\x01fuzz") return loader.content->LoadSceneFromText(text, "fuzz.json", out, error);
+        return shipped(w, request, out, error);
+      });
+  engine::SceneRequest request;
+  request.name = "\x01fuzz";
+  std::string error;
+  if (!world.LoadSceneNow(request, error)) return 0;
+  for (int frame = 0; frame < 30 && !world.quitRequested(); ++frame) world.Step(1.0 / 60.0);
+  return 0;
+}
