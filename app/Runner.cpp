@@ -26,7 +26,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UiQuery.h"
 #include "game/GameModule.h"
-#include "game/core/GameSession.h"
+#include "game/WorldAssembly.h"
 
 namespace app {
 namespace {
@@ -131,25 +131,21 @@ int Run(const Options& options) {
   config.seed = options.seed;
   engine::World world(config);
   world.SetPrefs(opened.store.get());
-  // The game's saved state and event hub belong to this world from here on.
-  game::AttachGameSession(world);
   world.SetTimeScale(static_cast<float>(options.speed));
-  // Input first: everything after it in the frame reads this frame's input.
-  auto* input = world.AddModule(std::make_unique<engine::Input>());
-  input->SetScreenSize(options.windowWidth, options.windowHeight);
-  // In each fixed step agents move first, then physics carries their bodies and reports
-  // the zones they reached.
-  world.AddModule(std::make_unique<engine::Navigation>(dataDir + "/navcache"));
-  world.AddModule(std::make_unique<engine::PhysicsWorld>());
-  // Silent until a front end brings a device; headless runs record what would play.
-  auto* audio = world.AddModule(std::make_unique<engine::Audio>(world));
-  if (!audio->LoadTable(ContentRoot() + "/sounds.json", error)) return Refuse(error);
   // Deployment settings (probe endpoint, service keys); a settings.json in the data
   // directory overrides them.
   engine::Settings settings;
   if (!engine::Settings::Load(ContentRoot() + "/settings.json", dataDir + "/settings.json", settings, error))
     return Refuse(error);
-  world.AddModule(std::make_unique<engine::PlatformServices>(std::move(settings)));
+  game::WorldParts parts;
+  parts.screenWidth = options.windowWidth;
+  parts.screenHeight = options.windowHeight;
+  parts.navCacheDir = dataDir + "/navcache";
+  parts.soundTable = ContentRoot() + "/sounds.json";
+  parts.services = std::make_unique<engine::PlatformServices>(std::move(settings));
+  // The game's saved state and event hub belong to this world from here on.
+  game::AssembledWorld modules;
+  if (!game::AssembleWorld(world, std::move(parts), modules, error)) return Refuse(error);
 
   engine::ContentLibrary content(ContentRoot(), registry);
   world.SetSceneLoader(content.MakeSceneLoader());

@@ -36,7 +36,13 @@ std::string ReadFile(const std::string& path) {
 }
 
 struct Playthrough {
-  testsupport::GameWorld game{1};
+  // Silent, as in a headless run: the sounds are looked up and recorded, not heard.
+  static game::WorldParts Parts() {
+    game::WorldParts parts;
+    parts.soundTable = std::string(SHOPSTACK_CONTENT_DIR) + "/sounds.json";
+    return parts;
+  }
+  testsupport::GameWorld game{1, Parts()};
   app::ScriptVerbs verbs;
   std::unique_ptr<app::ScriptPlayer> player;
   std::unique_ptr<app::ScriptContext> context;
@@ -44,9 +50,10 @@ struct Playthrough {
   std::string error;
 
   bool Start() {
-    // Silent, as in a headless run: the sounds are looked up and recorded, not heard.
-    auto* audio = game.world.AddModule(std::make_unique<engine::Audio>(game.world));
-    if (!audio->LoadTable(std::string(SHOPSTACK_CONTENT_DIR) + "/sounds.json", error)) return false;
+    if (!game.error.empty()) {
+      error = game.error;
+      return false;
+    }
     app::AddStandardVerbs(verbs);
     game.world.SetSceneLoader(game.content->MakeSceneLoader());
     if (!game.world.LoadSceneNow(engine::SceneRequest{"", 0}, error)) return false;
@@ -102,13 +109,13 @@ void BM_FirstShopLoadWithCachedNavmesh(benchmark::State& state) {
   auto prepare = [&] {
     Loaded l;
     l.world->SetPrefs(l.prefs.get());
-    game::AttachGameSession(*l.world);
-    l.world->AddModule(std::make_unique<engine::Input>());
-    l.nav = l.world->AddModule(std::make_unique<engine::Navigation>(cache.string()));
-    l.world->AddModule(std::make_unique<engine::PhysicsWorld>());
+    game::WorldParts parts;
+    parts.navCacheDir = cache.string();
+    parts.soundTable = std::string(SHOPSTACK_CONTENT_DIR) + "/sounds.json";
+    game::AssembledWorld modules;
     std::string tableError;
-    l.world->AddModule(std::make_unique<engine::Audio>(*l.world))
-        ->LoadTable(std::string(SHOPSTACK_CONTENT_DIR) + "/sounds.json", tableError);
+    game::AssembleWorld(*l.world, std::move(parts), modules, tableError);
+    l.nav = modules.navigation;
     l.world->SetSceneLoader(content.MakeSceneLoader());
     return l;
   };

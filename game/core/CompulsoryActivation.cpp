@@ -1,10 +1,12 @@
 #include "game/core/CompulsoryActivation.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/NamedRef.h"
+#include "game/core/ShopContext.h"
 #include "game/production/ItemTruck.h"
 #include "game/production/ProductionLinks.h"
 
@@ -15,6 +17,17 @@ void CompulsoryActivation::Reflect(engine::Reflector& r) {
   ReflectNamedRefs<"StoreManager">(r, "storeManager", storeManager);
   ReflectNamedRefs<"WorkerManager">(r, "workerManager", workerManager);
   ReflectNamedRefs<"ItemTruck">(r, "truck", truck);
+}
+
+void CompulsoryActivation::Awake() {
+  game::ShopContext& context = game::ShopContext::Of(*world());
+  const auto shops = [](size_t size) { return std::min(size, game::ShopContext::kShops); };
+  for (size_t i = 0; i < shops(customerManager.size()); ++i)
+    context.EnterSpawner(static_cast<Helper::Shop>(i), customerManager[i]);
+  for (size_t i = 0; i < shops(storeManager.size()); ++i)
+    context.EnterRegistry(static_cast<Helper::Shop>(i), storeManager[i]);
+  for (size_t i = 0; i < shops(truck.size()); ++i) context.EnterTruck(static_cast<Helper::Shop>(i), truck[i]);
+  for (size_t i = 0; i < workerManager.size(); ++i) context.EnterWorkers(static_cast<int>(i), workerManager[i]);
 }
 
 void CompulsoryActivation::ReportMissing(std::string_view tableName, int index, size_t size) const {

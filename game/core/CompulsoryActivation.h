@@ -29,6 +29,8 @@ class CompulsoryActivation : public engine::Behaviour {
   std::vector<engine::Ref<ItemTruck>> truck;                  // index = Shop value
 
   void Reflect(engine::Reflector& r) override;
+  // Enters its tables in the world's shop context (ShopContext.h).
+  void Awake() override;
 
   // Every shop registry re-enables its unlocked racks; every customer spawner whose object is
   // active recomputes its customer limit and starts spawning (after a rack zone is paid).

@@ -2,17 +2,18 @@
 // Multicast events for the game's hub (GlobalEvents.h).
 //
 // A handler is a Delegate: an object and one of its member functions (or a free function),
-// compared by both, so the same pair can be removed again. Subscribing and unsubscribing
-// replace the event's handler list with a new one by compare-and-swap; a raise takes the
-// list it found and calls that one to the end. So a handler that leaves (or joins) during a
-// raise changes the next raise, not the one in progress; a raise allocates nothing.
+// compared by both, so the same pair can be removed again. The game runs on one thread, so a
+// list is a plain vector. A raise calls the handlers that were subscribed when it began, to
+// the end: a handler that leaves during a raise is still called by it (its entry is taken
+// out when the outermost raise ends), one that joins is called from the next raise on. A
+// raise allocates nothing.
 //
 // Handlers run in subscription order; a handler added twice runs twice; removing takes off
 // its last occurrence. A component (any engine::Object) that is destroyed while still
-// subscribed is skipped rather than called: its handle reads as empty.
-#include <atomic>
+// subscribed is skipped rather than called: its handle is checked before every call.
+#include <cassert>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -57,46 +58,30 @@ template <class... Args>
 class GameEvent {
  public:
   using Handler = Delegate<Args...>;
-  using List = std::vector<Handler>;
 
   GameEvent() = default;
   GameEvent(const GameEvent&) = delete;
   GameEvent& operator=(const GameEvent&) = delete;
 
   void Add(const Handler& handler) {
+    assert(handler && "subscribing an empty handler");
     if (!handler) return;
-    std::shared_ptr<const List> seen = list_.load();
-    for (;;) {
-      auto next = std::make_shared<List>();
-      if (seen) {
-        next->reserve(seen->size() + 1);
-        *next = *seen;
-      }
-      next->push_back(handler);
-      if (list_.compare_exchange_weak(seen, std::shared_ptr<const List>(std::move(next)))) return;
-    }
+    entries_.push_back({handler, 0});
   }
 
   void Remove(const Handler& handler) {
-    std::shared_ptr<const List> seen = list_.load();
-    for (;;) {
-      if (!seen) return;
-      size_t at = seen->size();
-      for (size_t i = seen->size(); i-- > 0;)
-        if ((*seen)[i] == handler) {
-          at = i;
-          break;
-        }
-      if (at == seen->size()) return;  // not subscribed: nothing changes
-      std::shared_ptr<const List> next;
-      if (seen->size() > 1) {
-        auto reduced = std::make_shared<List>();
-        reduced->reserve(seen->size() - 1);
-        for (size_t i = 0; i < seen->size(); ++i)
-          if (i != at) reduced->push_back((*seen)[i]);
-        next = std::move(reduced);
+    for (size_t i = entries_.size(); i-- > 0;) {
+      Entry& e = entries_[i];
+      if (e.leftAt != 0 || !(e.handler == handler)) continue;
+      if (raising_ == 0) {
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        // Raises already running still call it; later ones (a raise from inside a handler
+        // included) do not.
+        e.leftAt = raiseSerial_;
+        leftDuringRaise_ = true;
       }
-      if (list_.compare_exchange_weak(seen, std::move(next))) return;
+      return;
     }
   }
 
@@ -109,20 +94,41 @@ class GameEvent {
     return *this;
   }
 
-  void Invoke(Args... args) const {
-    const std::shared_ptr<const List> list = list_.load();
-    if (!list) return;
-    for (const Handler& handler : *list)
-      if (handler.Alive()) handler(args...);
+  void Invoke(Args... args) {
+    if (entries_.empty()) return;
+    const uint64_t serial = ++raiseSerial_;
+    const size_t count = entries_.size();  // handlers joining now are not part of this raise
+    ++raising_;
+    for (size_t i = 0; i < count; ++i) {
+      // Copied: a handler may add to the list, which can move the entries.
+      const Entry e = entries_[i];
+      if (e.leftAt != 0 && e.leftAt < serial) continue;  // left before this raise began
+      if (e.handler.Alive()) e.handler(args...);
+    }
+    if (--raising_ == 0 && leftDuringRaise_) {
+      leftDuringRaise_ = false;
+      std::erase_if(entries_, [](const Entry& x) { return x.leftAt != 0; });
+    }
   }
 
+  // Handlers subscribed (those that left during a raise in progress no longer count).
   size_t Count() const {
-    const std::shared_ptr<const List> list = list_.load();
-    return list ? list->size() : 0;
+    size_t n = 0;
+    for (const Entry& e : entries_) n += e.leftAt == 0 ? 1 : 0;
+    return n;
   }
-  void Clear() { list_.store(nullptr); }
+  void Clear() {
+    assert(raising_ == 0 && "clearing an event from inside its own raise");
+    entries_.clear();
+  }
 
  private:
-  // Null while nobody listens, so a raise with no subscriber is one load and a test.
-  std::atomic<std::shared_ptr<const List>> list_;
+  struct Entry {
+    Handler handler;
+    uint64_t leftAt;  // serial of the latest raise when it left; 0 while subscribed
+  };
+  std::vector<Entry> entries_;
+  uint64_t raiseSerial_ = 0;
+  int raising_ = 0;
+  bool leftDuringRaise_ = false;
 };

@@ -1,5 +1,15 @@
 #include "game/core/GlobalEvents.h"
 
+#include "engine/scene/World.h"
+#include "game/core/GameSession.h"
+
+GlobalEvents& GlobalEvents::Of(engine::World& world) { return game::AttachGameSession(world).events(); }
+
+GlobalEvents* GlobalEvents::Current() {
+  engine::World* world = engine::World::Current();
+  return world ? &Of(*world) : nullptr;
+}
+
 void GlobalEvents::ClearAll() {
   OnUpdatePlayerCapacity.Clear();
   OnUpdatePlayerCapacityRewarded.Clear();

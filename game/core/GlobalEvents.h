@@ -2,91 +2,147 @@
 // The game's event hub: interface buttons and stations raise events here, and the managers
 // that carry out upgrades, hires and currency changes listen. One handler list per event;
 // raising an event nobody listens to does nothing. Only the two currency events carry
-// arguments; every other listener reads the state it needs itself.
+// arguments; every other listener reads the state it needs itself. The hub is for fan-out
+// (several listeners, or listeners the raiser does not know); a call with one known receiver
+// is a direct call.
+//
+// Each world's game session (GameSession.h) owns one hub; the game runs on one thread, so
+// raising is a plain loop over the list. The static operations reach the hub of the world
+// being stepped (engine::World::Current()); a listener that has its own world at hand adds
+// itself to that world's lists:
 //
 //   void OnEnable() override  { GlobalEvents::SubscribeUpgradePlayerSpeed(GlobalEvents::Handler::Of<&PlayerUpgradeManager::UpgradeSpeed>(this)); }
 //   void OnDisable() override { GlobalEvents::UnsubscribeUpgradePlayerSpeed(GlobalEvents::Handler::Of<&PlayerUpgradeManager::UpgradeSpeed>(this)); }
-//   GlobalEvents::OnCurrencyAddition += GlobalEvents::CurrencyHandler::Of<&_CoinsManager::AddCurrency>(this);
+//   GlobalEvents::Of(*world()).OnCurrencyAddition += GlobalEvents::CurrencyHandler::Of<&_CoinsManager::AddCurrency>(this);
 //   GlobalEvents::InvokeCoinsAddition(Helper::CurrencyTypes::Cash, 150);
 //
-// List semantics (snapshot raises, double subscriptions, removal) are GameEvent's.
-//
-// The lists are process-wide. ClearAll() empties every one of them; the game session
-// (GameSession.h) calls it when its world goes away, and tests that raise events without a
-// session call it themselves between cases.
+// List semantics (raises keep the list they began with, double subscriptions, removal,
+// destroyed listeners skipped) are GameEvent's. When the session goes with its world, its
+// hub goes too.
+#include <cassert>
+
 #include "game/core/GameEvent.h"
 #include "game/core/Helper.h"
 
+namespace engine {
+class World;
+}
+
 class GlobalEvents {
  public:
-  GlobalEvents() = delete;
+  GlobalEvents() = default;
+  GlobalEvents(const GlobalEvents&) = delete;
+  GlobalEvents& operator=(const GlobalEvents&) = delete;
 
   using Handler = Delegate<>;
   using OnUpdatePlayerSpeed = Delegate<>;  // the speed event's own callback type
   using CurrencyHandler = Delegate<Helper::CurrencyTypes, int>;
 
+  // The hub of `world`'s game session (attached when the world has none yet).
+  static GlobalEvents& Of(engine::World& world);
+  // The hub of the world being stepped; nullptr when there is no world.
+  static GlobalEvents* Current();
+
   // ---- the events ---------------------------------------------------------------------------
-  static inline GameEvent<> OnUpdatePlayerCapacity;
-  static inline GameEvent<> OnUpdatePlayerCapacityRewarded;
-  static inline GameEvent<> UpgradePlayerSpeed;
-  static inline GameEvent<> UpgradePlayerSpeedRewarded;
-  static inline GameEvent<> OnUpdateCurrencyText;  // listeners add and remove on the list directly
-  static inline GameEvent<Helper::CurrencyTypes, int> OnCurrencyReduction;  // likewise
-  static inline GameEvent<Helper::CurrencyTypes, int> OnCurrencyAddition;   // likewise
-  static inline GameEvent<> OnUpdatePackageTable;
-  static inline GameEvent<> OnEmployeeHire;
-  static inline GameEvent<> OnEmployeeHireReward;
-  static inline GameEvent<> OnUpdateEmployeeSpeed;
-  static inline GameEvent<> OnUpdateEmployeeSpeedReward;
-  static inline GameEvent<> OnUpdateEmployeeCapacity;
-  static inline GameEvent<> OnUpdateEmployeeCapacityReward;
-  static inline GameEvent<> GetCoinsFromSpecialOrder;
+  GameEvent<> OnUpdatePlayerCapacity;
+  GameEvent<> OnUpdatePlayerCapacityRewarded;
+  GameEvent<> UpgradePlayerSpeed;
+  GameEvent<> UpgradePlayerSpeedRewarded;
+  GameEvent<> OnUpdateCurrencyText;  // listeners add and remove on the list directly
+  GameEvent<Helper::CurrencyTypes, int> OnCurrencyReduction;  // likewise
+  GameEvent<Helper::CurrencyTypes, int> OnCurrencyAddition;   // likewise
+  GameEvent<> OnUpdatePackageTable;
+  GameEvent<> OnEmployeeHire;
+  GameEvent<> OnEmployeeHireReward;
+  GameEvent<> OnUpdateEmployeeSpeed;
+  GameEvent<> OnUpdateEmployeeSpeedReward;
+  GameEvent<> OnUpdateEmployeeCapacity;
+  GameEvent<> OnUpdateEmployeeCapacityReward;
+  GameEvent<> GetCoinsFromSpecialOrder;
 
-  // ---- raising ------------------------------------------------------------------------------
-  static void InvokePlayerCapacity() { OnUpdatePlayerCapacity.Invoke(); }
-  static void InvokePlayerCapacityRewarded() { OnUpdatePlayerCapacityRewarded.Invoke(); }
-  static void InvokePlayerSpeed() { UpgradePlayerSpeed.Invoke(); }
-  static void InvokePlayerSpeedRewarded() { UpgradePlayerSpeedRewarded.Invoke(); }
-  static void InvokeUpdateCurrencyText() { OnUpdateCurrencyText.Invoke(); }
-  static void InvokeCoinReduction(Helper::CurrencyTypes type, int amount) { OnCurrencyReduction.Invoke(type, amount); }
-  static void InvokeCoinsAddition(Helper::CurrencyTypes type, int amount) { OnCurrencyAddition.Invoke(type, amount); }
-  static void InvokePackageTable() { OnUpdatePackageTable.Invoke(); }
-  static void InvokeEmployeeHire() { OnEmployeeHire.Invoke(); }
-  static void InvokeEmployeeHireRewarded() { OnEmployeeHireReward.Invoke(); }
-  static void InvokeUpdateEmployeeSpeed() { OnUpdateEmployeeSpeed.Invoke(); }
-  static void InvokeUpdateEmployeeSpeedRewarded() { OnUpdateEmployeeSpeedReward.Invoke(); }
-  static void InvokeUpdateEmployeeCapacity() { OnUpdateEmployeeCapacity.Invoke(); }
-  static void InvokeUpdateEmployeeCapacityRewarded() { OnUpdateEmployeeCapacityReward.Invoke(); }
-  static void InvokeCoinsFromSpecialOrder() { GetCoinsFromSpecialOrder.Invoke(); }
-
-  // ---- subscribing and leaving ----------------------------------------------------------------
-  static void SubscribeOnUpdatePlayerCapacity(const Handler& h) { OnUpdatePlayerCapacity.Add(h); }
-  static void UnsubscribeOnUpdatePlayerCapacity(const Handler& h) { OnUpdatePlayerCapacity.Remove(h); }
-  static void SubscribeOnUpdatePlayerCapacityRewarded(const Handler& h) { OnUpdatePlayerCapacityRewarded.Add(h); }
-  static void UnsubscribeOnUpdatePlayerCapacityRewarded(const Handler& h) { OnUpdatePlayerCapacityRewarded.Remove(h); }
-  static void SubscribeUpgradePlayerSpeed(const OnUpdatePlayerSpeed& h) { UpgradePlayerSpeed.Add(h); }
-  static void UnsubscribeUpgradePlayerSpeed(const OnUpdatePlayerSpeed& h) { UpgradePlayerSpeed.Remove(h); }
-  static void SubscribeUpgradePlayerSpeedRewarded(const Handler& h) { UpgradePlayerSpeedRewarded.Add(h); }
-  static void UnsubscribeUpgradePlayerSpeedRewarded(const Handler& h) { UpgradePlayerSpeedRewarded.Remove(h); }
-  static void SubscribeOnUpdatePackageTable(const Handler& h) { OnUpdatePackageTable.Add(h); }
-  static void UnsubscribeOnUpdatePackageTable(const Handler& h) { OnUpdatePackageTable.Remove(h); }
-  static void SubscribeOnEmployeeHire(const Handler& h) { OnEmployeeHire.Add(h); }
-  static void UnsubscribeOnEmployeeHire(const Handler& h) { OnEmployeeHire.Remove(h); }
-  static void SubscribeOnEmployeeHireReward(const Handler& h) { OnEmployeeHireReward.Add(h); }
-  static void UnsubscribeOnEmployeeHireReward(const Handler& h) { OnEmployeeHireReward.Remove(h); }
-  static void SubscribeOnUpdateEmployeeSpeed(const Handler& h) { OnUpdateEmployeeSpeed.Add(h); }
-  static void UnsubscribeOnUpdateEmployeeSpeed(const Handler& h) { OnUpdateEmployeeSpeed.Remove(h); }
-  static void SubscribeOnUpdateEmployeeSpeedReward(const Handler& h) { OnUpdateEmployeeSpeedReward.Add(h); }
-  static void UnsubscribeOnUpdateEmployeeSpeedReward(const Handler& h) { OnUpdateEmployeeSpeedReward.Remove(h); }
-  static void SubscribeOnUpdateEmployeeCapacity(const Handler& h) { OnUpdateEmployeeCapacity.Add(h); }
-  static void UnsubscribeOnUpdateEmployeeCapacity(const Handler& h) { OnUpdateEmployeeCapacity.Remove(h); }
-  static void SubscribeOnUpdateEmployeeCapacityReward(const Handler& h) { OnUpdateEmployeeCapacityReward.Add(h); }
-  static void UnsubscribeOnUpdateEmployeeCapacityReward(const Handler& h) {
-    OnUpdateEmployeeCapacityReward.Remove(h);
+  // ---- raising (nothing happens with no world) -------------------------------------------------
+  static void InvokePlayerCapacity() { Raise(&GlobalEvents::OnUpdatePlayerCapacity); }
+  static void InvokePlayerCapacityRewarded() { Raise(&GlobalEvents::OnUpdatePlayerCapacityRewarded); }
+  static void InvokePlayerSpeed() { Raise(&GlobalEvents::UpgradePlayerSpeed); }
+  static void InvokePlayerSpeedRewarded() { Raise(&GlobalEvents::UpgradePlayerSpeedRewarded); }
+  static void InvokeUpdateCurrencyText() { Raise(&GlobalEvents::OnUpdateCurrencyText); }
+  static void InvokeCoinReduction(Helper::CurrencyTypes type, int amount) {
+    Raise(&GlobalEvents::OnCurrencyReduction, type, amount);
   }
-  static void SubscribeGetCoinsFromSpecialOrder(const Handler& h) { GetCoinsFromSpecialOrder.Add(h); }
-  static void UnsubscribeGetCoinsFromSpecialOrder(const Handler& h) { GetCoinsFromSpecialOrder.Remove(h); }
+  static void InvokeCoinsAddition(Helper::CurrencyTypes type, int amount) {
+    Raise(&GlobalEvents::OnCurrencyAddition, type, amount);
+  }
+  static void InvokePackageTable() { Raise(&GlobalEvents::OnUpdatePackageTable); }
+  static void InvokeEmployeeHire() { Raise(&GlobalEvents::OnEmployeeHire); }
+  static void InvokeEmployeeHireRewarded() { Raise(&GlobalEvents::OnEmployeeHireReward); }
+  static void InvokeUpdateEmployeeSpeed() { Raise(&GlobalEvents::OnUpdateEmployeeSpeed); }
+  static void InvokeUpdateEmployeeSpeedRewarded() { Raise(&GlobalEvents::OnUpdateEmployeeSpeedReward); }
+  static void InvokeUpdateEmployeeCapacity() { Raise(&GlobalEvents::OnUpdateEmployeeCapacity); }
+  static void InvokeUpdateEmployeeCapacityRewarded() { Raise(&GlobalEvents::OnUpdateEmployeeCapacityReward); }
+  static void InvokeCoinsFromSpecialOrder() { Raise(&GlobalEvents::GetCoinsFromSpecialOrder); }
 
-  // Empties every list (a world went away: its listeners with it).
-  static void ClearAll();
+  // ---- subscribing and leaving (on the current world's hub) ----------------------------------
+  static void SubscribeOnUpdatePlayerCapacity(const Handler& h) { Join(&GlobalEvents::OnUpdatePlayerCapacity, h); }
+  static void UnsubscribeOnUpdatePlayerCapacity(const Handler& h) { Leave(&GlobalEvents::OnUpdatePlayerCapacity, h); }
+  static void SubscribeOnUpdatePlayerCapacityRewarded(const Handler& h) {
+    Join(&GlobalEvents::OnUpdatePlayerCapacityRewarded, h);
+  }
+  static void UnsubscribeOnUpdatePlayerCapacityRewarded(const Handler& h) {
+    Leave(&GlobalEvents::OnUpdatePlayerCapacityRewarded, h);
+  }
+  static void SubscribeUpgradePlayerSpeed(const OnUpdatePlayerSpeed& h) { Join(&GlobalEvents::UpgradePlayerSpeed, h); }
+  static void UnsubscribeUpgradePlayerSpeed(const OnUpdatePlayerSpeed& h) { Leave(&GlobalEvents::UpgradePlayerSpeed, h); }
+  static void SubscribeUpgradePlayerSpeedRewarded(const Handler& h) {
+    Join(&GlobalEvents::UpgradePlayerSpeedRewarded, h);
+  }
+  static void UnsubscribeUpgradePlayerSpeedRewarded(const Handler& h) {
+    Leave(&GlobalEvents::UpgradePlayerSpeedRewarded, h);
+  }
+  static void SubscribeOnUpdatePackageTable(const Handler& h) { Join(&GlobalEvents::OnUpdatePackageTable, h); }
+  static void UnsubscribeOnUpdatePackageTable(const Handler& h) { Leave(&GlobalEvents::OnUpdatePackageTable, h); }
+  static void SubscribeOnEmployeeHire(const Handler& h) { Join(&GlobalEvents::OnEmployeeHire, h); }
+  static void UnsubscribeOnEmployeeHire(const Handler& h) { Leave(&GlobalEvents::OnEmployeeHire, h); }
+  static void SubscribeOnEmployeeHireReward(const Handler& h) { Join(&GlobalEvents::OnEmployeeHireReward, h); }
+  static void UnsubscribeOnEmployeeHireReward(const Handler& h) { Leave(&GlobalEvents::OnEmployeeHireReward, h); }
+  static void SubscribeOnUpdateEmployeeSpeed(const Handler& h) { Join(&GlobalEvents::OnUpdateEmployeeSpeed, h); }
+  static void UnsubscribeOnUpdateEmployeeSpeed(const Handler& h) { Leave(&GlobalEvents::OnUpdateEmployeeSpeed, h); }
+  static void SubscribeOnUpdateEmployeeSpeedReward(const Handler& h) {
+    Join(&GlobalEvents::OnUpdateEmployeeSpeedReward, h);
+  }
+  static void UnsubscribeOnUpdateEmployeeSpeedReward(const Handler& h) {
+    Leave(&GlobalEvents::OnUpdateEmployeeSpeedReward, h);
+  }
+  static void SubscribeOnUpdateEmployeeCapacity(const Handler& h) { Join(&GlobalEvents::OnUpdateEmployeeCapacity, h); }
+  static void UnsubscribeOnUpdateEmployeeCapacity(const Handler& h) {
+    Leave(&GlobalEvents::OnUpdateEmployeeCapacity, h);
+  }
+  static void SubscribeOnUpdateEmployeeCapacityReward(const Handler& h) {
+    Join(&GlobalEvents::OnUpdateEmployeeCapacityReward, h);
+  }
+  static void UnsubscribeOnUpdateEmployeeCapacityReward(const Handler& h) {
+    Leave(&GlobalEvents::OnUpdateEmployeeCapacityReward, h);
+  }
+  static void SubscribeGetCoinsFromSpecialOrder(const Handler& h) { Join(&GlobalEvents::GetCoinsFromSpecialOrder, h); }
+  static void UnsubscribeGetCoinsFromSpecialOrder(const Handler& h) {
+    Leave(&GlobalEvents::GetCoinsFromSpecialOrder, h);
+  }
+
+  // Empties every list of this hub.
+  void ClearAll();
+
+ private:
+  template <class... A, class... V>
+  static void Raise(GameEvent<A...> GlobalEvents::*event, V... args) {
+    if (GlobalEvents* hub = Current()) (hub->*event).Invoke(args...);
+  }
+  template <class... A>
+  static void Join(GameEvent<A...> GlobalEvents::*event, const Delegate<A...>& h) {
+    GlobalEvents* hub = Current();
+    assert(hub && "subscribing to the event hub with no world: a listener lives in one");
+    if (hub) (hub->*event).Add(h);
+  }
+  template <class... A>
+  static void Leave(GameEvent<A...> GlobalEvents::*event, const Delegate<A...>& h) {
+    if (GlobalEvents* hub = Current()) (hub->*event).Remove(h);
+  }
 };

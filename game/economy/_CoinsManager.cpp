@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/scene/World.h"
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
 
@@ -32,15 +33,17 @@ void _CoinsManager::Awake() {
 
 void _CoinsManager::Start() {
   GlobalEvents::InvokeUpdateCurrencyText();
-  GlobalEvents::OnCurrencyAddition += GlobalEvents::CurrencyHandler::Of<&_CoinsManager::AddCurrency>(this);
-  GlobalEvents::OnCurrencyReduction += GlobalEvents::CurrencyHandler::Of<&_CoinsManager::ReductCurrency>(this);
+  GlobalEvents& hub = GlobalEvents::Of(*world());
+  hub.OnCurrencyAddition += GlobalEvents::CurrencyHandler::Of<&_CoinsManager::AddCurrency>(this);
+  hub.OnCurrencyReduction += GlobalEvents::CurrencyHandler::Of<&_CoinsManager::ReductCurrency>(this);
   subscribed_ = true;
 }
 
 void _CoinsManager::OnDestroy() {
   if (!subscribed_) return;
-  GlobalEvents::OnCurrencyAddition -= GlobalEvents::CurrencyHandler::Of<&_CoinsManager::AddCurrency>(this);
-  GlobalEvents::OnCurrencyReduction -= GlobalEvents::CurrencyHandler::Of<&_CoinsManager::ReductCurrency>(this);
+  GlobalEvents& hub = GlobalEvents::Of(*world());
+  hub.OnCurrencyAddition -= GlobalEvents::CurrencyHandler::Of<&_CoinsManager::AddCurrency>(this);
+  hub.OnCurrencyReduction -= GlobalEvents::CurrencyHandler::Of<&_CoinsManager::ReductCurrency>(this);
   subscribed_ = false;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GlobalData.h"
 #include "game/core/InstanceManager.h"
+#include "game/core/ShopContext.h"
 #include "game/core/NamedRef.h"
 #include "game/customers/CustomerManager.h"
 #include "game/customers/CustomerMovement.h"
@@ -43,6 +44,7 @@ void BillCounter::Reflect(engine::Reflector& r) {
 
 void BillCounter::Awake() {
   if (!Instance.get()) Instance = this;
+  game::ShopContext::Of(*world()).EnterBillCounter(shopname, this);
 }
 
 void BillCounter::Start() {

@@ -8,6 +8,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
+#include "game/core/ShopContext.h"
 #include "game/core/GlobalData.h"
 #include "game/core/InstanceManager.h"
 #include "game/economy/CashParent.h"
@@ -43,6 +44,7 @@ void GameFlowManager::Reflect(engine::Reflector& r) {
 
 void GameFlowManager::Awake() {
   if (!Instance) Instance = this;
+  game::ShopContext::Of(*world()).EnterTutorial(this);
   InstallLinks();
 }
 

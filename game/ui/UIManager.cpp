@@ -7,6 +7,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "game/core/ShopContext.h"
 #include "game/core/FirstRunSeeds.h"
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
@@ -125,10 +126,11 @@ void UIManager::Reflect(engine::Reflector& r) {
 
 void UIManager::Awake() {
   Instance = this;
+  game::ShopContext::Of(*world()).EnterInterface(this);
   InstallLinks();
   CheckFreeIAPRewards();
   FirstRunSeeds::FirstPlay();
-  GlobalEvents::OnUpdateCurrencyText += GlobalEvents::Handler::Of<&UIManager::LoadCurrencyTexts>(this);
+  GlobalEvents::Of(*world()).OnUpdateCurrencyText += GlobalEvents::Handler::Of<&UIManager::LoadCurrencyTexts>(this);
 }
 
 void UIManager::Start() {
@@ -149,7 +151,7 @@ void UIManager::Update() {
 }
 
 void UIManager::OnDestroy() {
-  GlobalEvents::OnUpdateCurrencyText -= GlobalEvents::Handler::Of<&UIManager::LoadCurrencyTexts>(this);
+  GlobalEvents::Of(*world()).OnUpdateCurrencyText -= GlobalEvents::Handler::Of<&UIManager::LoadCurrencyTexts>(this);
 }
 
 // ---- labels and progress --------------------------------------------------------------------

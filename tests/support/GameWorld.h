@@ -1,20 +1,21 @@
 #pragma once
 // A world set up the way the game runs one, for tests that load the shipped content: the
 // engine's and the game's components registered, the content folder, an in-memory store
-// bound to the game session, and the input, navigation (no disk cache) and physics modules,
-// in the runner's order.
+// bound to the game session, and the world assembly's modules (no navmesh cache, no audio).
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/input/Input.h"
-#include "engine/nav/Navigation.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/scene/World.h"
 #include "game/GameModule.h"
-#include "game/core/GameSession.h"
+#include "game/WorldAssembly.h"
+
+namespace engine {
+class Audio;
+}
 
 namespace testsupport {
 
@@ -26,17 +27,25 @@ struct GameWorld {
   engine::MemoryPreferenceStore prefs;
   engine::World world;
   engine::Input* input = nullptr;
+  engine::Audio* audio = nullptr;  // when the parts asked for it
   std::string error;
 
-  explicit GameWorld(uint64_t seed) : world(engine::WorldConfig{seed}) {
+  // No audio unless asked for: suites that listen add their own table.
+  static game::WorldParts Quiet() {
+    game::WorldParts parts;
+    parts.audio = false;
+    return parts;
+  }
+
+  explicit GameWorld(uint64_t seed, game::WorldParts parts = Quiet()) : world(engine::WorldConfig{seed}) {
     engine::RegisterEngineComponents(registry);
     game::RegisterGameComponents(registry);
     content = std::make_unique<engine::ContentLibrary>(SHOPSTACK_CONTENT_DIR, registry);
     world.SetPrefs(&prefs);
-    game::AttachGameSession(world);
-    input = world.AddModule(std::make_unique<engine::Input>());
-    world.AddModule(std::make_unique<engine::Navigation>());
-    world.AddModule(std::make_unique<engine::PhysicsWorld>());
+    game::AssembledWorld modules;
+    game::AssembleWorld(world, std::move(parts), modules, error);
+    input = modules.input;
+    audio = modules.audio;
   }
 
   // Loads an inline scene (`label` stands for its file name in errors), wakes it and runs

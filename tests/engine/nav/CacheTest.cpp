@@ -134,7 +134,7 @@ size_t FirstPolygon(const std::vector<char>& b) { return 40 + 100 + 12 * static_
 const Damage kDamages[] = {
     {"Empty", [](std::vector<char>& b) { b.clear(); }, "truncated header"},
     {"HalfAHeader", [](std::vector<char>& b) { b.resize(20); }, "truncated header"},
-    {"TruncatedData", [](std::vector<char>& b) { b.resize(b.size() - 64); }, "truncated"},
+    {"TruncatedData", [](std::vector<char>& b) { b.erase(b.end() - 64, b.end()); }, "truncated"},
     {"TrailingBytes", [](std::vector<char>& b) { b.insert(b.end(), 16, 'x'); }, "truncated or padded"},
     {"FlippedDataByte", [](std::vector<char>& b) { b[b.size() / 2] ^= 0x10; }, "checksum mismatch"},
     {"BadMagic", [](std::vector<char>& b) { b[0] = 'X'; }, "bad magic"},

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh in-memory store bound to GlobalData, empty event lists and bare key fields for
-// every test, and helpers to read what landed in the store.
+// A fresh in-memory store bound to GlobalData and bare key fields for every test (event
+// hubs belong to worlds, so each test's are fresh), and helpers to read what landed in the store.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,11 +16,9 @@ class CoreTest : public ::testing::Test {
  protected:
   CoreTest() {
     GlobalData::ResetKeyFields();
-    GlobalEvents::ClearAll();
     GlobalData::Bind(&store_);
   }
   ~CoreTest() override {
-    GlobalEvents::ClearAll();
     GlobalData::ResetKeyFields();
     GlobalData::Bind(nullptr);
   }

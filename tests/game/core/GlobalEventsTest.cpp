@@ -23,7 +23,7 @@ struct Listener {
 
 struct EventCase {
   const char* event;
-  GameEvent<>* list;
+  GameEvent<> GlobalEvents::*list;
   void (*raise)();
   void (*subscribe)(const GlobalEvents::Handler&);  // null where listeners use the list directly
   void (*unsubscribe)(const GlobalEvents::Handler&);
@@ -62,7 +62,13 @@ const EventCase kEvents[] = {
 };
 constexpr size_t kEventCount = sizeof kEvents / sizeof kEvents[0];
 
-using GlobalEventsTest = CoreTest;
+// Raises and subscriptions outside a frame reach the world created last: the fixture's,
+// unless a case makes one of its own.
+class GlobalEventsTest : public CoreTest {
+ protected:
+  GlobalEvents& hub() { return GlobalEvents::Of(world_); }
+  engine::World world_;
+};
 
 TEST_F(GlobalEventsTest, EachRaiseReachesOnlyItsOwnListenersAndLeavingStopsIt) {
   Listener listeners[kEventCount];
@@ -70,7 +76,7 @@ TEST_F(GlobalEventsTest, EachRaiseReachesOnlyItsOwnListenersAndLeavingStopsIt) {
     if (kEvents[i].subscribe)
       kEvents[i].subscribe(listeners[i].handler());
     else
-      *kEvents[i].list += listeners[i].handler();
+      (hub().*kEvents[i].list) += listeners[i].handler();
   }
   for (size_t i = 0; i < kEventCount; ++i) {
     SCOPED_TRACE(kEvents[i].event);
@@ -82,8 +88,8 @@ TEST_F(GlobalEventsTest, EachRaiseReachesOnlyItsOwnListenersAndLeavingStopsIt) {
     if (kEvents[i].unsubscribe)
       kEvents[i].unsubscribe(listeners[i].handler());
     else
-      *kEvents[i].list -= listeners[i].handler();
-    EXPECT_EQ(kEvents[i].list->Count(), 0u);
+      (hub().*kEvents[i].list) -= listeners[i].handler();
+    EXPECT_EQ((hub().*kEvents[i].list).Count(), 0u);
     kEvents[i].raise();
     EXPECT_EQ(listeners[i].calls, 1);
   }
@@ -91,8 +97,8 @@ TEST_F(GlobalEventsTest, EachRaiseReachesOnlyItsOwnListenersAndLeavingStopsIt) {
 
 TEST_F(GlobalEventsTest, CurrencyEventsCarryTheirArgumentsToTheirOwnListeners) {
   Listener added, reduced;
-  GlobalEvents::OnCurrencyAddition += GlobalEvents::CurrencyHandler::Of<&Listener::HandleCurrency>(&added);
-  GlobalEvents::OnCurrencyReduction += GlobalEvents::CurrencyHandler::Of<&Listener::HandleCurrency>(&reduced);
+  hub().OnCurrencyAddition += GlobalEvents::CurrencyHandler::Of<&Listener::HandleCurrency>(&added);
+  hub().OnCurrencyReduction += GlobalEvents::CurrencyHandler::Of<&Listener::HandleCurrency>(&reduced);
   GlobalEvents::InvokeCoinsAddition(Helper::CurrencyTypes::Cash, 150);
   GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, 5);
   GlobalEvents::InvokeCoinsAddition(Helper::CurrencyTypes::Diamonds, 2);
@@ -110,7 +116,7 @@ TEST_F(GlobalEventsTest, RaisingWithNoListenerDoesNothingAndSaysNothing) {
   // Leaving an event one never joined changes nothing either.
   Listener stranger;
   GlobalEvents::UnsubscribeOnEmployeeHire(stranger.handler());
-  EXPECT_EQ(GlobalEvents::OnEmployeeHire.Count(), 0u);
+  EXPECT_EQ(hub().OnEmployeeHire.Count(), 0u);
 }
 
 // Records the order of calls, and can change the list while a raise is running.
@@ -151,7 +157,7 @@ TEST_F(GlobalEventsTest, DoubleSubscriptionRunsTwiceAndLeavingTakesOffTheLastOne
   std::vector<std::string> calls;
   Recorder a{&calls, "a"}, b{&calls, "b"};
   GlobalEvents::SubscribeOnUpdatePackageTable(a.handler());
-  GlobalEvents::OnUpdatePackageTable += b.handler();
+  hub().OnUpdatePackageTable += b.handler();
   GlobalEvents::SubscribeOnUpdatePackageTable(a.handler());
   GlobalEvents::InvokePackageTable();
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a"}));
@@ -232,12 +238,13 @@ TEST_F(GlobalEventsTest, TheSessionBindsTheWorldsStoreAndClearsEverythingWhenThe
     EXPECT_EQ(first.GetInt("Cash"), 10);
 
     GlobalEvents::SubscribeOnEmployeeHire(listener.handler());
-    GlobalEvents::OnCurrencyAddition += GlobalEvents::CurrencyHandler::Of<&Listener::HandleCurrency>(&listener);
+    GlobalEvents::Of(world).OnCurrencyAddition += GlobalEvents::CurrencyHandler::Of<&Listener::HandleCurrency>(&listener);
     GlobalData::UseWorkerSpeedKeyOf(2);
     GlobalData::UseCashierAtCustomerCounterKeyOf(Helper::Shop::Shop3);
   }
-  EXPECT_EQ(GlobalEvents::OnEmployeeHire.Count(), 0u);
-  EXPECT_EQ(GlobalEvents::OnCurrencyAddition.Count(), 0u);
+  // That world's hub went with it: the fixture's world, current again, never heard of them.
+  EXPECT_EQ(hub().OnEmployeeHire.Count(), 0u);
+  EXPECT_EQ(hub().OnCurrencyAddition.Count(), 0u);
   EXPECT_EQ(GlobalData::Bound(), nullptr);
   EXPECT_EQ(GlobalData::WorkerMovementSpeed.key(), "WorkerSpeed");
   EXPECT_EQ(GlobalData::IsCashierAtCustomerCounter.key(), "CashierAtCustomerCounter");

@@ -17,7 +17,7 @@ using Helper::CurrencyTypes;
 class CollectionTest : public ::testing::Test {
  protected:
   void Listen() {
-    GlobalEvents::OnCurrencyAddition += GlobalEvents::CurrencyHandler::Of<&AdditionLog::Record>();
+    GlobalEvents::Current()->OnCurrencyAddition += GlobalEvents::CurrencyHandler::Of<&AdditionLog::Record>();
   }
   engine::MemoryPreferenceStore store_;
 };

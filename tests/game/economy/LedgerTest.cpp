@@ -19,14 +19,13 @@ class LedgerTest : public ::testing::Test {
  protected:
   LedgerTest() {
     TextRefreshes::count = 0;
-    GlobalEvents::ClearAll();
   }
   // A bare world with the ledger and a listener on the refresh event, started.
   void Build() {
     world_ = std::make_unique<engine::World>();
     world_->SetPrefs(&store_);
     game::AttachGameSession(*world_);
-    GlobalEvents::OnUpdateCurrencyText += Delegate<>::Of<&TextRefreshes::Count>();
+    GlobalEvents::Of(*world_).OnUpdateCurrencyText += Delegate<>::Of<&TextRefreshes::Count>();
     ledger_ = world_->CreateObject("CoinsLedger")->AddComponent<_CoinsManager>();
   }
   engine::MemoryPreferenceStore store_;
@@ -99,8 +98,8 @@ TEST_F(LedgerTest, StartRefreshesOnceAndOnlyThenListens) {
   EXPECT_EQ(TextRefreshes::count, 0);
   world_->Step(kFrame);
   EXPECT_EQ(TextRefreshes::count, 1) << "the labels show the stored balances on start";
-  EXPECT_EQ(GlobalEvents::OnCurrencyAddition.Count(), 1u);
-  EXPECT_EQ(GlobalEvents::OnCurrencyReduction.Count(), 1u);
+  EXPECT_EQ(GlobalEvents::Of(*world_).OnCurrencyAddition.Count(), 1u);
+  EXPECT_EQ(GlobalEvents::Of(*world_).OnCurrencyReduction.Count(), 1u);
   GlobalEvents::InvokeCoinsAddition(CurrencyTypes::Cash, 500);
   EXPECT_EQ(GlobalData::GetInt("Cash"), 500);
   EXPECT_EQ(_CoinsManager::Instance.get(), ledger_);
@@ -111,12 +110,12 @@ TEST_F(LedgerTest, AGoneLedgerLeavesBothEventsAndTheFirstOneStaysTheInstance) {
   auto* second = world_->CreateObject("SecondLedger")->AddComponent<_CoinsManager>();
   world_->Step(kFrame);
   EXPECT_EQ(_CoinsManager::Instance.get(), ledger_);
-  EXPECT_EQ(GlobalEvents::OnCurrencyAddition.Count(), 2u);
+  EXPECT_EQ(GlobalEvents::Of(*world_).OnCurrencyAddition.Count(), 2u);
   world_->Destroy(second->gameObject());
   world_->Destroy(ledger_->gameObject());
   world_->Step(kFrame);
-  EXPECT_EQ(GlobalEvents::OnCurrencyAddition.Count(), 0u);
-  EXPECT_EQ(GlobalEvents::OnCurrencyReduction.Count(), 0u);
+  EXPECT_EQ(GlobalEvents::Of(*world_).OnCurrencyAddition.Count(), 0u);
+  EXPECT_EQ(GlobalEvents::Of(*world_).OnCurrencyReduction.Count(), 0u);
   GlobalEvents::InvokeCoinReduction(CurrencyTypes::Cash, 5);
   EXPECT_EQ(store_.Find("Cash"), nullptr);
   EXPECT_EQ(_CoinsManager::Instance.get(), nullptr);

@@ -27,7 +27,7 @@ struct Listener {
 
 struct EventEntry {
   const char* name;
-  GameEvent<>* event;
+  GameEvent<> GlobalEvents::*event;
 };
 
 // Every argument-less event of the hub a button can raise.
@@ -70,7 +70,7 @@ TEST(HudButtons, EachHandlerCalledByNameRaisesExactlyItsEventOnce) {
   const std::vector<EventEntry> events = ButtonEvents();
   std::vector<Listener> listeners(events.size());
   for (size_t i = 0; i < events.size(); ++i)
-    events[i].event->Add(GameEvent<>::Handler::Of<&Listener::Hit>(&listeners[i]));
+    (GlobalEvents::Of(w.world).*events[i].event).Add(GameEvent<>::Handler::Of<&Listener::Hit>(&listeners[i]));
 
   engine::GameObject* object = w.world.CreateObject("TestButton");
   auto* button = object->AddComponent<engine::ui::Button>();
@@ -88,7 +88,7 @@ TEST(HudButtons, EachHandlerCalledByNameRaisesExactlyItsEventOnce) {
           << c.handler << " -> " << events[i].name;
   }
   for (size_t i = 0; i < events.size(); ++i)
-    events[i].event->Remove(GameEvent<>::Handler::Of<&Listener::Hit>(&listeners[i]));
+    (GlobalEvents::Of(w.world).*events[i].event).Remove(GameEvent<>::Handler::Of<&Listener::Hit>(&listeners[i]));
 }
 
 TEST(HudButtons, EveryScreenOperationIsCallableByNameWithItsArgument) {

@@ -1,0 +1,83 @@
+// The shop context of the game scene as shipped: every manager the scene holds is the one
+// the context hands out, for its own shop; and a scene unload empties the context.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "game/core/ShopContext.h"
+#include "game/customers/CustomerManager.h"
+#include "game/production/ItemTruck.h"
+#include "game/selling/BillCounter.h"
+#include "game/selling/StoreManager.h"
+#include "game/tutorial/GameFlowManager.h"
+#include "game/ui/UIManager.h"
+#include "tests/support/GameWorld.h"
+
+namespace {
+
+template <class T>
+std::vector<T*> AllOf(const engine::World& world) {
+  std::vector<T*> found;
+  for (engine::GameObject* root : world.roots()) root->GetComponentsInChildren(found, true);
+  return found;
+}
+
+TEST(ShopContext, EveryManagerOfTheGameSceneIsReachedThroughIt) {
+  testsupport::GameWorld game(1);
+  ASSERT_TRUE(game.error.empty()) << game.error;
+  game.world.SetSceneLoader(game.content->MakeSceneLoader());
+  std::string error;
+  ASSERT_TRUE(game.world.LoadSceneNow(engine::SceneRequest{"Game", -1}, error)) << error;
+  game.Step(1);
+  const game::ShopContext& context = game::ShopContext::Of(game.world);
+
+  const auto registries = AllOf<StoreManager>(game.world);
+  const auto spawners = AllOf<CustomerManager>(game.world);
+  const auto tills = AllOf<BillCounter>(game.world);
+  const auto trucks = AllOf<ItemTruck>(game.world);
+  const auto interfaces = AllOf<UIManager>(game.world);
+  const auto flows = AllOf<GameFlowManager>(game.world);
+  // The scene has one of each; without them the checks below would check nothing.
+  ASSERT_FALSE(registries.empty());
+  ASSERT_FALSE(spawners.empty());
+  ASSERT_FALSE(tills.empty());
+  ASSERT_FALSE(trucks.empty());
+  ASSERT_EQ(interfaces.size(), 1u);
+  ASSERT_EQ(flows.size(), 1u);
+
+  for (StoreManager* registry : registries)
+    EXPECT_EQ(context.Shop(registry->shopnumber).registry.Get(), registry) << registry->gameObject()->Path();
+  for (BillCounter* till : tills)
+    EXPECT_EQ(context.Shop(till->shopname).billCounter.Get(), till) << till->gameObject()->Path();
+  for (ItemTruck* truck : trucks)
+    EXPECT_EQ(context.Shop(truck->shop).truck.Get(), truck) << truck->gameObject()->Path();
+  for (CustomerManager* spawner : spawners) {
+    // A spawner carries no shop of its own: it is its registry's.
+    bool reached = false;
+    for (StoreManager* registry : registries)
+      if (context.Shop(registry->shopnumber).spawner.Get() == spawner) reached = true;
+    EXPECT_TRUE(reached) << spawner->gameObject()->Path();
+  }
+  EXPECT_EQ(context.Interface().Get(), interfaces.front());
+  EXPECT_EQ(context.Tutorial().Get(), flows.front());
+}
+
+TEST(ShopContext, AnUnloadedSceneLeavesNothingBehind) {
+  testsupport::GameWorld game(1);
+  game.world.SetSceneLoader(game.content->MakeSceneLoader());
+  std::string error;
+  ASSERT_TRUE(game.world.LoadSceneNow(engine::SceneRequest{"Game", -1}, error)) << error;
+  game.Step(1);
+  const game::ShopContext& context = game::ShopContext::Of(game.world);
+  ASSERT_TRUE(context.Shop(Helper::Shop::Shop1).registry);
+
+  // The splash scene has no shop: nothing of the game scene is reachable after it loads.
+  ASSERT_TRUE(game.world.LoadSceneNow(engine::SceneRequest{"", 0}, error)) << error;
+  game.Step(1);
+  EXPECT_TRUE(context.Shop(Helper::Shop::Shop1).registry.id().IsNull());
+  EXPECT_TRUE(context.Interface().id().IsNull());
+  EXPECT_TRUE(context.Tutorial().id().IsNull());
+}
+
+}  // namespace
