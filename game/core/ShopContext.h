@@ -10,7 +10,8 @@
 // The world's game session owns it. It is filled while a scene loads: each manager enters
 // itself when it wakes (per-shop entries from CompulsoryActivation's tables, bill counters by
 // their shop), the first of a kind keeps its place while it lives, and a scene unload empties
-// it. So read it on Start or later, as with every other handle set at load. A handle reads
+// it. So read it on Start or later, as with every other handle set at load; a manager whose
+// object is hidden at load (a till waiting for its zone) enters when it is first shown. A handle reads
 // as empty once its object is gone; an entry nobody filled is empty from the start.
 #include <array>
 #include <cstddef>

@@ -1,6 +1,8 @@
 // The folders of game/ form a layering: a folder includes headers of its own and of the
 // folders below it, never of one above. The order is the one docs/architecture.md draws;
-// files at the top of game/ (registration, the world assembly) sit above every folder.
+// files at the top of game/ (registration, the world assembly) sit above every folder. The
+// one top header a folder includes is Registration.h: it only declares the registration
+// function each folder defines.
 //
 // Includes still pointing up are listed below, each with the file that makes it; the list
 // may only shrink: an entry that no longer happens fails too, so it is taken off when its
@@ -96,6 +98,7 @@ TEST(GameLayering, EveryFolderIsPlacedAndNoIncludeGoesUp) {
   for (const Include& inc : includes) {
     const std::string from = FolderOf(inc.file), to = FolderOf(inc.header);
     if (from.empty() || from == to) continue;  // the top of game/ may include anything
+    if (inc.header == "Registration.h") continue;
     if (to.empty()) {
       ADD_FAILURE() << "game/" << inc.file << ":" << inc.line << " includes the top of game/ (" << inc.header << ")";
       continue;

@@ -30,6 +30,11 @@ TEST(ShopContext, EveryManagerOfTheGameSceneIsReachedThroughIt) {
   std::string error;
   ASSERT_TRUE(game.world.LoadSceneNow(engine::SceneRequest{"Game", -1}, error)) << error;
   game.Step(1);
+  // A manager enters when it wakes: the tills of a new game wait hidden for their zones, so
+  // they are shown here (as buying the desk does).
+  for (BillCounter* till : AllOf<BillCounter>(game.world))
+    for (engine::Transform* t = till->transform(); t; t = t->parent()) t->gameObject()->SetActive(true);
+  game.Step(1);
   const game::ShopContext& context = game::ShopContext::Of(game.world);
 
   const auto registries = AllOf<StoreManager>(game.world);
