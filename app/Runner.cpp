@@ -24,6 +24,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "game/GameModule.h"
 #include "game/WorldAssembly.h"
@@ -71,6 +72,41 @@ bool MoveStoreAside(const std::string& path, std::string& movedTo, std::string& 
 int Refuse(const std::string& reason) {
   std::fprintf(stderr, "shopstack: %s\n", engine::Printable(reason).c_str());
   return 2;
+}
+
+// The line over the game for a few seconds (or until the window closes): a dark panel with
+// the text, on a canvas of its own above everything the scene has.
+void ShowFailure(engine::World& world, FrontEnd& frontEnd, engine::ContentLibrary& content, const std::string& line,
+                 bool realClock) {
+  constexpr double kSeconds = 8.0;
+  static const char* const kPanel = R"({"objects": [{"name": "LoadFailure",
+    "components": [{"type": "Canvas", "referenceResolution": [540, 960], "sortOrder": 1000}],
+    "children": [{"name": "Shade", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Image", "color": "#101018E8"}]},
+      {"name": "Message", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-48, -96]},
+        {"type": "Text", "fontSize": 22, "color": "#FFD2C8", "alignment": "MiddleCenter", "wrap": true}]}]}]})";
+  engine::LoadedScene panel;
+  std::string error;
+  if (!content.LoadSceneFromText(kPanel, "the failure panel", panel, error)) {
+    engine::Log::Error(error);
+    return;
+  }
+  std::vector<engine::GameObject*> roots = world.Adopt(std::move(panel.tree));
+  if (auto* text = roots.front()->transform()->Find("Message")->gameObject()->GetComponent<engine::ui::Text>())
+    text->text = "The game cannot go on. " + line;
+  auto last = std::chrono::steady_clock::now();
+  for (double shown = 0.0; shown < kSeconds && frontEnd.PumpEvents(world) && !frontEnd.Done();) {
+    double dt = kFrameSeconds;
+    if (realClock) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    world.Step(dt);
+    shown += dt;
+  }
 }
 
 FrontEndFactory& Factory() {
@@ -148,6 +184,9 @@ int Run(const Options& options) {
   if (!game::AssembleWorld(world, std::move(parts), modules, error)) return Refuse(error);
 
   engine::ContentLibrary content(ContentRoot(), registry);
+  // Every scene and prefab is read before the first frame, so a broken file stops the start
+  // with its line rather than a load half-way through play (the splash waiting for ever).
+  if (!content.CheckAll(error)) return Refuse(error);
   world.SetSceneLoader(content.MakeSceneLoader());
   engine::SceneRequest first;
   if (options.scene.empty())
@@ -197,7 +236,12 @@ int Run(const Options& options) {
     // passes for the script.
     if (!world.applicationPaused()) world.Step(dt);
     clock += dt;
+    if (!world.failedSceneLoad().empty()) break;
   }
+  // A scene that cannot load stops the game (the content changed under it, or names a
+  // scene it does not have); the window shows why before it closes.
+  const std::string& failedLoad = world.failedSceneLoad();
+  if (!failedLoad.empty() && frontEnd) ShowFailure(world, *frontEnd, content, failedLoad, realClock);
 
   if (frontEnd) frontEnd->Close(world);
   world.Quit();
@@ -206,6 +250,7 @@ int Run(const Options& options) {
                     std::to_string(world.time().time) + " s of game time");
   if (!options.dumpState.empty() && !WriteStateFile(options.dumpState, world, opened.store.get(), error))
     return Refuse(error);
+  if (!failedLoad.empty()) return Refuse(failedLoad);
   return 0;
 }
 

@@ -45,6 +45,8 @@ std::string ChildPointer(const std::string& base, size_t index);
 // For messages: "a string", "an array", "null", "the number 2.5".
 std::string Describe(const Json& value);
 std::string Quote(std::string_view text);
+// A limit or bound for messages: "100000", "0.001", "1e+09".
+std::string Shown(double value);
 // A record type's readable name for messages ("game::WorkersData").
 std::string ReadableTypeName(const std::type_info& type);
 // Strict parse of a whole document: a syntax error fails with its line, column and the
@@ -123,6 +125,8 @@ class FieldReader final : public Reflector {
   void PopObject();
   Site At(const std::string& pointer) const { return {context_.file, pointer}; }
   double Number(const Json& v, const std::string& pointer);
+  // Fails when `value` (read from `j` at `pointer`) lies outside the field's declared limits.
+  void CheckLimits(const Json& j, double value, const std::string& pointer);
   // A fixed-length array of numbers into out[0..count); false when the content leaves it out.
   bool Floats(const char* name, size_t count, float* out, std::string& pointer);
 
@@ -150,6 +154,7 @@ class Library {
   LoadedScene BuildScene(std::string_view text, const std::string& file, const std::string& defaultName,
                          bool nameMustMatch, int buildIndex);
   const std::vector<std::string>& BuildList();
+  void CheckAll();
 
   size_t prefabCount() const { return prefabs_.size(); }
   size_t assetCount() const { return assets_.size(); }
@@ -193,6 +198,9 @@ class TreeBuilder {
   void ResolveRefs(GameObject* base);
   // Two objects carrying the same name-keyed component type must not share a name.
   void CheckKeyedNames();
+  // Every object within the coordinate and scale limits in world space, where local
+  // values that pass on their own add up through the parents.
+  void CheckWorldBounds();
 
  private:
   GameObject* BuildPlain(const Json& value, const std::string& pointer, GameObject* parent);

@@ -57,8 +57,12 @@ std::string Library::DisplayPath(const fs::path& path) {
 
 std::string Library::ReadFile(const fs::path& path, const Site& from, const std::string& what) {
   std::error_code ec;
+  // A named pipe would block the open for ever, and a directory reads as nothing.
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
+    Fail(from.file.empty() ? Site{DisplayPath(path), ""} : from,
+         "cannot read " + what + ": " + DisplayPath(path) + " is not a regular file");
   std::ifstream in(path, std::ios::binary);
-  if (!in || fs::is_directory(path, ec)) {
+  if (!in) {
     if (from.file.empty()) Fail({DisplayPath(path), ""}, "cannot read " + what + ": no such file");
     Fail(from, what + " not found: cannot read " + DisplayPath(path));
   }
@@ -76,6 +80,10 @@ const GameObject* Library::RequirePrefab(const std::string& name, const Site& fr
   const Site origin = from.file.empty() ? Site{DisplayPath(file), ""} : from;
   if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second->root;
   if (std::string cycle = Cycle(prefabStack_, name); !cycle.empty()) Fail(origin, "prefab cycle: " + cycle);
+  // Each level is a whole load on the stack; a chain of files would run out of it first.
+  if (prefabStack_.size() >= static_cast<size_t>(content_limits::kMaxPrefabNesting))
+    Fail(origin, "prefabs nested more than " + std::to_string(content_limits::kMaxPrefabNesting) + " deep (" +
+                     prefabStack_.front() + " -> ... -> " + name + ")");
   std::string text = ReadFile(file, from, "prefab " + Quote(name));
   StackEntry entry(prefabStack_, name);
   std::unique_ptr<Template> built = BuildPrefab(name, text, DisplayPath(file));
@@ -103,6 +111,7 @@ std::unique_ptr<Library::Template> Library::BuildPrefab(const std::string&, std:
   TreeBuilder builder(*this, context, built->tree);
   built->root = builder.BuildObject(doc, "", nullptr);
   builder.ResolveRefs(built->root);
+  builder.CheckWorldBounds();
   return built;
 }
 
@@ -120,6 +129,9 @@ std::shared_ptr<const void> Library::RequireAsset(const std::string& name, const
     return it->second.value;
   }
   if (std::string cycle = Cycle(assetStack_, name); !cycle.empty()) Fail(origin, "asset cycle: " + cycle);
+  if (assetStack_.size() >= static_cast<size_t>(content_limits::kMaxPrefabNesting))
+    Fail(origin, "assets nested more than " + std::to_string(content_limits::kMaxPrefabNesting) + " deep (" +
+                     assetStack_.front() + " -> ... -> " + name + ")");
   std::string text = ReadFile(file, from, "asset " + Quote(name));
   StackEntry entry(assetStack_, name);
   std::string display = DisplayPath(file);
@@ -223,8 +235,23 @@ LoadedScene Library::BuildScene(std::string_view text, const std::string& file, 
     for (size_t i = 0; i < it->size(); ++i) builder.BuildObject((*it)[i], ChildPointer("/objects", i), nullptr);
   }
   builder.ResolveRefs(nullptr);
+  builder.CheckWorldBounds();
   builder.CheckKeyedNames();
   return scene;
+}
+
+void Library::CheckAll() {
+  const std::vector<std::string> scenes = BuildList();
+  for (size_t i = 0; i < scenes.size(); ++i) LoadScene({{}, static_cast<int>(i)});
+  std::error_code ec;
+  const fs::path dir = root_ / "prefabs";
+  if (!fs::is_directory(dir, ec)) return;
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+  if (ec) Fail({DisplayPath(dir), ""}, "cannot list the prefabs: " + ec.message());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) RequirePrefab(name, {});
 }
 
 }  // namespace content_detail
@@ -282,6 +309,10 @@ SceneLoader ContentLibrary::MakeSceneLoader() {
 
 bool ContentLibrary::SceneNames(std::vector<std::string>& out, std::string& error) {
   return Guard(error, [&] { out = impl_->BuildList(); });
+}
+
+bool ContentLibrary::CheckAll(std::string& error) {
+  return Guard(error, [&] { impl_->CheckAll(); });
 }
 
 const GameObject* ContentLibrary::Prefab(std::string_view name, std::string& error) {

@@ -75,6 +75,10 @@ class ContentLibrary {
   SceneLoader MakeSceneLoader();
   // The build list (content/scenes.json), read once.
   bool SceneNames(std::vector<std::string>& out, std::string& error);
+  // Reads every scene of the build list and every prefab file (content/prefabs/*.json, in
+  // name order) as a load would, without keeping the scenes; false with the first fault's
+  // line. Run before play, so that no load can fail later on content that was there.
+  bool CheckAll(std::string& error);
 
   // ---- prefabs -------------------------------------------------------------------------
   // The template root of a prefab, loaded on first use; nullptr with `error` set when it

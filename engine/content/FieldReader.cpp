@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/content/ContentDetail.h"
 #include "engine/scene/Transform.h"
@@ -38,6 +39,12 @@ bool ParseHexColor(const std::string& s, Color& out) {
 }
 
 }  // namespace
+
+void FieldReader::CheckLimits(const Json& j, double value, const std::string& pointer) {
+  const Limits* l = limits();
+  if (!l || (value >= l->min && value <= l->max)) return;
+  Fail(At(pointer), Describe(j) + " is out of range (" + Shown(l->min) + " to " + Shown(l->max) + ")");
+}
 
 // ---- frames ---------------------------------------------------------------------------
 
@@ -113,6 +120,7 @@ void FieldReader::Value(const char* name, int& v) {
   if (!inRange)
     Fail(At(p), Describe(*j) + " is out of range for an int (" + std::to_string(INT_MIN) + " to " +
                     std::to_string(INT_MAX) + ")");
+  CheckLimits(*j, static_cast<double>(j->get<int64_t>()), p);
   v = static_cast<int>(j->get<int64_t>());
 }
 
@@ -121,13 +129,18 @@ void FieldReader::Value(const char* name, float& v) {
   const Json* j = Take(name, p);
   if (!j) return;
   double d = Number(*j, p);
-  if (std::fabs(d) > FLT_MAX) Fail(At(p), Describe(*j) + " is out of range for a float");
+  if (!(std::fabs(d) <= FLT_MAX)) Fail(At(p), Describe(*j) + " is out of range for a float");
+  CheckLimits(*j, d, p);
   v = static_cast<float>(d);
 }
 
 void FieldReader::Value(const char* name, double& v) {
   std::string p;
-  if (const Json* j = Take(name, p)) v = Number(*j, p);
+  const Json* j = Take(name, p);
+  if (!j) return;
+  double d = Number(*j, p);  // the parser refuses what a double cannot hold ("1e999")
+  CheckLimits(*j, d, p);
+  v = d;
 }
 
 void FieldReader::Value(const char* name, bool& v) {
@@ -157,7 +170,8 @@ bool FieldReader::Floats(const char* name, size_t count, float* out, std::string
   for (size_t i = 0; i < count; ++i) {
     std::string element = ChildPointer(pointer, i);
     double d = Number((*j)[i], element);
-    if (std::fabs(d) > FLT_MAX) Fail(At(element), Describe((*j)[i]) + " is out of range for a float");
+    if (!(std::fabs(d) <= FLT_MAX)) Fail(At(element), Describe((*j)[i]) + " is out of range for a float");
+    CheckLimits((*j)[i], d, element);
     out[i] = static_cast<float>(d);
   }
   return true;
@@ -291,6 +305,9 @@ bool FieldReader::BeginArray(const char* name, size_t& size) {
   const Json* j = Take(name, p);
   if (!j) return false;
   if (!j->is_array()) Fail(At(p), "expected an array, got " + Describe(*j));
+  if (const Limits* l = limits(); l && j->size() > l->maxCount)
+    Fail(At(p),
+         "an array of " + std::to_string(j->size()) + " is too long (at most " + std::to_string(l->maxCount) + ")");
   size = j->size();
   std::string owner = frames_.back().owner + (name ? std::string(".") + name : "");
   PushObject(*j, std::move(p), std::move(owner));

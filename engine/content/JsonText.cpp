@@ -2,7 +2,9 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "engine/content/ContentDetail.h"
 
@@ -35,6 +37,13 @@ std::string ChildPointer(const std::string& base, size_t index) { return base + 
 
 std::string Quote(std::string_view text) {
   return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string Shown(double value) {
+  // Limits are written by hand, so %g gives them back as written ("12.5", not "12.500000").
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
 }
 
 std::string ReadableTypeName(const std::type_info& type) {
@@ -110,12 +119,13 @@ class StrictBuilder {
   bool string(string_t& v) { return Scalar(Json(std::move(v))); }
   bool binary(binary_t&) { return false; }  // text never produces binary values
   bool start_object(std::size_t) {
-    levels_.push_back(Level{Place(Json::object()), {}, false, 0});
+    if (TooDeep()) return false;
+    levels_.push_back(Level{Place(Json::object()), {}, false, 0, {}});
     return true;
   }
   bool key(string_t& k) {
     Level& top = levels_.back();
-    if (top.value->contains(k)) {
+    if (!top.keys.insert(k).second) {
       duplicate_ = ChildPointer(Pointer(), k);
       duplicateKey_ = k;
       return false;
@@ -126,7 +136,8 @@ class StrictBuilder {
   }
   bool end_object() { return EndContainer(); }
   bool start_array(std::size_t) {
-    levels_.push_back(Level{Place(Json::array()), {}, false, 0});
+    if (TooDeep()) return false;
+    levels_.push_back(Level{Place(Json::array()), {}, false, 0, {}});
     return true;
   }
   bool end_array() { return EndContainer(); }
@@ -141,7 +152,7 @@ class StrictBuilder {
   Json root_;
   bool failed_ = false;
   size_t errorPosition_ = 0;
-  std::string errorPointer_, errorText_, duplicate_, duplicateKey_;
+  std::string errorPointer_, errorText_, duplicate_, duplicateKey_, tooDeep_;
 
  private:
   struct Level {
@@ -149,7 +160,19 @@ class StrictBuilder {
     std::string key;
     bool hasKey = false;
     size_t index = 0;  // arrays: elements started so far
+    // Objects: the keys so far. The ordered object itself finds keys by a linear search,
+    // which would make a file of many keys quadratic.
+    std::unordered_set<std::string> keys;
   };
+
+  // Refusing at the limit, while the parser (which keeps no stack of its own) is reading
+  // the opening bracket, keeps a file of two million brackets as cheap as any other: the
+  // document is never built that deep and nothing that walks it later can run out of stack.
+  bool TooDeep() {
+    if (levels_.size() < static_cast<size_t>(content_limits::kMaxJsonDepth)) return false;
+    tooDeep_ = Pointer();
+    return true;
+  }
 
   Json* Place(Json&& v) {
     if (levels_.empty()) {
@@ -163,9 +186,11 @@ class StrictBuilder {
       ++top.index;
       return &top.value->back();
     }
-    Json& slot = (*top.value)[top.key];
-    slot = std::move(v);
-    return &slot;
+    // The key is new (see key()), so it goes straight to the end, without a search.
+    auto& members =
+        static_cast<std::vector<std::pair<const std::string, Json>>&>(top.value->get_ref<Json::object_t&>());
+    members.emplace_back(top.key, std::move(v));
+    return &members.back().second;
   }
   void Done() {
     if (!levels_.empty()) levels_.back().hasKey = false;
@@ -209,6 +234,9 @@ Json ParseStrict(std::string_view text, const std::string& file) {
     Fail({file, ""}, std::string("cannot parse: ") + e.what());
   }
   if (ok) return std::move(builder.root_);
+  if (!builder.tooDeep_.empty())
+    Fail({file, builder.tooDeep_},
+         "arrays and objects nested more than " + std::to_string(content_limits::kMaxJsonDepth) + " deep");
   if (!builder.duplicate_.empty())
     Fail({file, builder.duplicate_}, "key " + Quote(builder.duplicateKey_) + " is given twice");
 

@@ -1,6 +1,8 @@
 // Objects, prefab instances and their overrides, from JSON into a detached tree.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "engine/content/ContentDetail.h"
@@ -16,13 +18,43 @@ float ReadFloat(const Json& v, const Site& site) {
   return static_cast<float>(d);
 }
 
-glm::vec3 ReadVec3(const Json& v, const Site& site) {
+// `limit` bounds each number either side of zero ("position": [x, y, z] within 100 km).
+float ReadBounded(const Json& v, const Site& site, double limit, const char* what) {
+  float f = ReadFloat(v, site);
+  if (std::fabs(f) > limit)
+    Fail(site, Describe(v) + " is out of range for " + what + " (-" + Shown(limit) + " to " + Shown(limit) + ")");
+  return f;
+}
+
+glm::vec3 ReadVec3(const Json& v, const Site& site, double limit, const char* what) {
   if (!v.is_array() || v.size() != 3)
     Fail(site, "expected an array of 3 numbers, got " +
                    (v.is_array() ? "an array of " + std::to_string(v.size()) : Describe(v)));
   glm::vec3 out;
-  for (size_t i = 0; i < 3; ++i) out[static_cast<int>(i)] = ReadFloat(v[i], {site.file, ChildPointer(site.pointer, i)});
+  for (size_t i = 0; i < 3; ++i)
+    out[static_cast<int>(i)] = ReadBounded(v[i], {site.file, ChildPointer(site.pointer, i)}, limit, what);
   return out;
+}
+
+// Objects from the root down to `go`: a root is 1.
+int DepthOf(const GameObject* go) {
+  int depth = 0;
+  for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) ++depth;
+  return depth;
+}
+
+// Levels of objects in the subtree at `go` (a leaf is 1). Only ever asked of templates,
+// which were held to the depth limit when they loaded.
+int HeightOf(const GameObject& go) {
+  int height = 0;
+  for (const Transform* child : go.transform()->children()) height = std::max(height, HeightOf(*child->gameObject()));
+  return height + 1;
+}
+
+void CheckDepth(const Site& site, int depth) {
+  if (depth > content_limits::kMaxObjectDepth)
+    Fail(site, "objects nested " + std::to_string(depth) + " deep (children and prefab instances inside each " +
+                   "other); at most " + std::to_string(content_limits::kMaxObjectDepth) + " levels");
 }
 
 const Json* Find(const Json& object, const char* key) {
@@ -53,6 +85,7 @@ GameObject* TreeBuilder::BuildPlain(const Json& value, const std::string& pointe
               {"name", "tag", "active", "persistent", "position", "rotation", "scale", "components", "children"});
   const Json* name = Find(value, "name");
   if (!name) Fail(At(pointer), "an object needs a \"name\"");
+  CheckDepth(At(pointer), DepthOf(parent) + 1);
   GameObject* go = tree_.Create(ObjectName(*name, At(ChildPointer(pointer, "name"))), parent);
   pointers_[go] = pointer;
   ApplyCommon(*go, value, pointer, parent);
@@ -69,6 +102,7 @@ GameObject* TreeBuilder::BuildInstance(const Json& value, const std::string& poi
   std::string prefabPointer = ChildPointer(pointer, "prefab");
   if (!prefab.is_string()) Fail(At(prefabPointer), "expected a prefab name, got " + Describe(prefab));
   const GameObject* source = library_.RequirePrefab(prefab.get<std::string>(), At(prefabPointer));
+  CheckDepth(At(pointer), DepthOf(parent) + HeightOf(*source));
 
   size_t first = tree_.objects().size();
   std::string error;
@@ -125,11 +159,15 @@ void TreeBuilder::ApplyCommon(GameObject& go, const Json& value, const std::stri
     if (persistent->get<bool>()) go.MarkPersistent();
   }
   Transform* t = go.transform();
-  if (const Json* p = Find(value, "position")) t->SetLocalPosition(ReadVec3(*p, At(ChildPointer(pointer, "position"))));
-  if (const Json* r = Find(value, "rotation")) t->SetLocalEulerAngles(ReadVec3(*r, At(ChildPointer(pointer, "rotation"))));
+  using namespace content_limits;
+  if (const Json* p = Find(value, "position"))
+    t->SetLocalPosition(ReadVec3(*p, At(ChildPointer(pointer, "position")), kMaxCoordinate, "a position"));
+  if (const Json* r = Find(value, "rotation"))
+    t->SetLocalEulerAngles(ReadVec3(*r, At(ChildPointer(pointer, "rotation")), kMaxDegrees, "an angle"));
   if (const Json* s = Find(value, "scale")) {
     Site at = At(ChildPointer(pointer, "scale"));
-    t->SetLocalScale(s->is_number() ? glm::vec3(ReadFloat(*s, at)) : ReadVec3(*s, at));
+    t->SetLocalScale(s->is_number() ? glm::vec3(ReadBounded(*s, at, kMaxScale, "a scale"))
+                                    : ReadVec3(*s, at, kMaxScale, "a scale"));
   }
 }
 
@@ -244,6 +282,29 @@ void TreeBuilder::ResolveRefs(GameObject* base) {
     *ref.location = object->id();
   }
   context_.refs.clear();
+}
+
+void TreeBuilder::CheckWorldBounds() {
+  using namespace content_limits;
+  for (const auto& owned : tree_.objects()) {
+    const GameObject* go = owned.get();
+    const Transform* t = go->transform();
+    const glm::vec3 p = t->position(), s = t->lossyScale();
+    auto within = [](const glm::vec3& v, double limit) {
+      return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
+    };
+    char text[96];
+    if (!within(p, kMaxCoordinate)) {
+      std::snprintf(text, sizeof text, "(%g, %g, %g)", p.x, p.y, p.z);
+      Fail(At(pointers_[go]), Quote(go->Path()) + " lies at " + text + ", more than " + Shown(kMaxCoordinate) +
+                                  " m from the origin on an axis (positions add up through the parents)");
+    }
+    if (!within(s, kMaxScale)) {
+      std::snprintf(text, sizeof text, "(%g, %g, %g)", s.x, s.y, s.z);
+      Fail(At(pointers_[go]), Quote(go->Path()) + " is scaled " + text + ", more than " + Shown(kMaxScale) +
+                                  " on an axis (scales multiply through the parents)");
+    }
+  }
 }
 
 void TreeBuilder::CheckKeyedNames() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -103,6 +104,10 @@ bool Build(const Geometry& g, const NavBuildSettings& s, std::vector<uint8_t>& o
             "vertices per polygon 3 to 6)";
     return false;
   }
+  if (!std::all_of(g.verts.begin(), g.verts.end(), [](float v) { return std::isfinite(v); })) {
+    error = "a floor or obstacle corner is not a finite position";
+    return false;
+  }
   rcContext ctx(false);
   const int nverts = static_cast<int>(g.verts.size() / 3);
   const int ntris = static_cast<int>(g.tris.size() / 3);
@@ -136,13 +141,18 @@ bool Build(const Geometry& g, const NavBuildSettings& s, std::vector<uint8_t>& o
   const float halfCell = 0.5f * cfg.ch;
   cfg.bmin[1] -= halfCell;
   cfg.bmax[1] += s.agentHeight;
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (cfg.width > s.maxGridCells || cfg.height > s.maxGridCells) {
-    error = "the floor needs a " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
-            " cell grid, more than the limit of " + std::to_string(s.maxGridCells) +
-            " cells a side (raise cellSize or shrink the floor)";
+  // Counted in double first: Recast's own count is an int, which a floor of 1e9 m or an
+  // obstacle at 3e38 overflows, and the limit below would then pass a negative size.
+  const double cellsX = std::floor((double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs + 0.5);
+  const double cellsZ = std::floor((double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs + 0.5);
+  if (!(cellsX <= s.maxGridCells) || !(cellsZ <= s.maxGridCells)) {
+    char size[64];
+    std::snprintf(size, sizeof size, "%.0f x %.0f", cellsX, cellsZ);
+    error = std::string("the floor and obstacles need a ") + size + " cell grid, more than the limit of " +
+            std::to_string(s.maxGridCells) + " cells a side (raise cellSize or shrink the floor)";
     return false;
   }
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   HeightfieldPtr solid(rcAllocHeightfield());
   if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {

@@ -9,9 +9,10 @@ namespace engine {
 
 void NavMeshObstacle::Reflect(Reflector& r) {
   r.Field("shape", shape);
-  r.Field("center", center);
-  r.Field("size", size);
-  r.Field("radius", radius);
+  using namespace content_limits;
+  r.Field("center", center, kCoordinate);
+  r.Field("size", size, Limits{0, kMaxSize});
+  r.Field("radius", radius, Limits{0, kMaxSize});
 }
 
 int NavMeshObstacle::WorldFootprint(glm::vec3* out, float& bottom, float& top) const {

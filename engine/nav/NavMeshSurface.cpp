@@ -5,8 +5,10 @@
 namespace engine {
 
 void NavMeshSurface::Reflect(Reflector& r) {
-  r.Field("size", size);
-  r.Field("center", center);
+  using namespace content_limits;
+  // Zero or below is left out of the build with a line; a floor past these is a typo.
+  r.Field("size", size, Limits{0, kMaxSize});
+  r.Field("center", center, kCoordinate);
 }
 
 void NavMeshSurface::WorldCorners(glm::vec3 out[4]) const {

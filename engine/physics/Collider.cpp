@@ -7,9 +7,10 @@ namespace engine {
 
 void Collider::Reflect(Reflector& r) {
   r.Field("shape", shape);
-  r.Field("size", size);
-  r.Field("center", center);
-  r.Field("radius", radius);
+  using namespace content_limits;
+  r.Field("size", size, Limits{0, kMaxSize});
+  r.Field("center", center, kCoordinate);
+  r.Field("radius", radius, Limits{0, kMaxSize});
   r.Field("isTrigger", isTrigger);
 }
 

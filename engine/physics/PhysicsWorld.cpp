@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsImpl.h"
@@ -23,6 +24,9 @@ constexpr float kKinematicMass = 1.0e6f;
 // Shapes thinner than this (an object scaled down to nothing while it pops in) get no
 // fixture until they grow again.
 constexpr float kMinExtent = 1.0e-3f;
+// Metres from the origin, or across a shape, beyond which a collider gets no fixture: ten
+// times what content may place or size on its own.
+constexpr float kMaxReach = 1.0e6f;
 // Moves larger than these in one step are teleports (a spawn, a restored position): Box2D
 // limits how far a body travels by velocity in one step (2 units, a quarter turn).
 constexpr float kMaxFollowDistance = 1.0f;
@@ -321,6 +325,23 @@ bool PhysicsWorld::Impl::ComputeShape(Collider& c, const Rigidbody* owner, Shape
     if (!c.rt_.reportedBad) {
       c.rt_.reportedBad = true;
       Log::Error("Collider on " + c.gameObject()->Path() + ": its object's transform is not finite; the collider is ignored");
+    }
+    return false;
+  }
+  // Box2D asserts (and aborts the game) on shapes and places far beyond the metre scale it
+  // is made for; content is held to the same limits when it loads, but scales multiply and
+  // objects move at run time.
+  const float reach = std::max({std::fabs(m[3].x), std::fabs(m[3].z),
+                                (box ? std::max(c.size.x * sx, c.size.z * sz) : 2.0f * c.radius * std::max(sx, sz)),
+                                std::fabs(c.center.x * sx), std::fabs(c.center.z * sz)});
+  if (!(reach <= kMaxReach)) {
+    if (!c.rt_.reportedBad) {
+      c.rt_.reportedBad = true;
+      char text[64];
+      std::snprintf(text, sizeof text, "%g", reach);
+      Log::Error("Collider on " + c.gameObject()->Path() + ": its size or place in the world reaches " + text +
+                 " m, beyond the " + std::to_string(static_cast<int>(kMaxReach)) +
+                 " m physics can handle; the collider is ignored");
     }
     return false;
   }

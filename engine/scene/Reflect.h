@@ -8,6 +8,7 @@
 // strings, enums (by name or value, with an EnumNames<E> table), glm vectors, Color,
 // std::vector of any supported kind, nested records (any type with Reflect(Reflector&)),
 // Ref<GameObject>/Ref<Transform>/Ref<AnyComponent>, PrefabRef and AssetRef<T>.
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -69,6 +70,35 @@ struct EnumNames;
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::kEntries; };
 
+// What content may give a field, declared where the field is reflected:
+//
+//   r.Field("amountToPool", amountToPool, Limits{0, 5000});
+//   r.Field("size", size, Limits{0.01, 1000});        // every component of a vector
+//   r.Field("Prices", Prices, Limits{0, 1e9, 64});    // every element, and at most 64 of them
+//
+// The loader refuses a number outside [min, max] or a longer array with the usual one-line
+// error, so a component never sees a value it was not written for (a pool of INT_MAX, a
+// wall a light-year long). Reflectors that only visit fields ignore them.
+struct Limits {
+  double min = -1e300;
+  double max = 1e300;
+  size_t maxCount = static_cast<size_t>(-1);
+};
+
+// The ranges shared by the loader and the engine's components.
+namespace content_limits {
+inline constexpr double kMaxCoordinate = 1e5;  // metres from the origin on any axis
+inline constexpr double kMaxSize = 1e4;        // metres, any extent of a shape or floor
+inline constexpr double kMaxScale = 1e4;       // an object's scale on any axis, either sign
+inline constexpr double kMaxDegrees = 36000;   // an Euler angle, either sign
+inline constexpr int kMaxObjectDepth = 32;     // objects nested in objects, prefabs included
+inline constexpr int kMaxJsonDepth = 100;      // arrays and objects nested in a file
+inline constexpr int kMaxPrefabNesting = 16;   // prefabs inside prefabs inside prefabs...
+inline constexpr int kMaxPool = 10000;         // objects a component may spawn up front
+inline constexpr Limits kCoordinate{-kMaxCoordinate, kMaxCoordinate};
+inline constexpr Limits kPositiveSize{1e-3, kMaxSize};
+}  // namespace content_limits
+
 // What a reference field accepts: used to check a resolved path against the field's type.
 struct RefKind {
   enum class Kind { GameObject, Transform, Component } kind = Kind::GameObject;
@@ -112,6 +142,16 @@ class Reflector {
   virtual bool Reading() const = 0;
 
   // ---- the one entry point components use --------------------------------------------
+  // With limits: what content may give (see Limits). They cover the numbers of this field
+  // and of its elements, not the fields of a nested record, which declare their own.
+  template <class T>
+  void Field(const char* name, T& v, const Limits& limits) {
+    const Limits* outer = limits_;
+    limits_ = &limits;
+    Field(name, v);
+    limits_ = outer;
+  }
+
   template <class T>
   void Field(const char* name, T& v) {
     if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
@@ -147,7 +187,10 @@ class Reflector {
       static_assert(requires(T& t, Reflector& r) { t.Reflect(r); },
                     "field kind not reflectable: give the record a Reflect(Reflector&)");
       if (!BeginRecord(name)) return;
+      const Limits* outer = limits_;
+      limits_ = nullptr;
       v.Reflect(*this);
+      limits_ = outer;
       EndRecord();
     }
   }
@@ -155,7 +198,13 @@ class Reflector {
   // std::vector<bool> has no element references; keep flags in std::vector<char> or a record.
   void Field(const char* name, std::vector<bool>& v) = delete;
 
+ protected:
+  // The limits of the field being visited; null when it declared none.
+  const Limits* limits() const { return limits_; }
+
  private:
+  const Limits* limits_ = nullptr;
+
   template <class T> struct IsRef : std::false_type {};
   template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
   template <class T> struct IsAsset : std::false_type {};

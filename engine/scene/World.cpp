@@ -122,7 +122,10 @@ void World::Step(double realSeconds) {
   if (pendingScene_) {
     std::unique_ptr<SceneRequest> request = std::move(pendingScene_);
     std::string error;
-    if (!LoadSceneNow(*request, error)) Log::Error(error);
+    if (!LoadSceneNow(*request, error)) {
+      Log::Error(error);
+      failedSceneLoad_ = error;
+    }
   }
   for (auto& m : modules_) m.module->EndFrame(*this);
   inStep_ = false;

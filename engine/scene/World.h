@@ -111,6 +111,9 @@ class World {
   }
   // Destroys every object not marked persistent, at once.
   void UnloadScene();
+  // The line of the latest deferred load (LoadScene) that failed, which kept the scene it
+  // had; empty while none has. Content is checked before play, so the runner stops on it.
+  const std::string& failedSceneLoad() const { return failedSceneLoad_; }
 
   // ---- application -------------------------------------------------------------------
   void SetApplicationPaused(bool paused);
@@ -190,6 +193,7 @@ class World {
 
   SceneLoader sceneLoader_;
   std::unique_ptr<SceneRequest> pendingScene_;
+  std::string failedSceneLoad_;
   std::string sceneName_;
   int sceneBuildIndex_ = -1;
 

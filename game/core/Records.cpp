@@ -4,23 +4,24 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/core/NamedRef.h"
+#include "game/core/Ranges.h"
 
 namespace Helper {
 
 void Currency::Reflect(engine::Reflector& r) {
   r.Field("CurrencyTypes", CurrencyTypes);
-  r.Field("CurrencyAmount", CurrencyAmount);
+  r.Field("CurrencyAmount", CurrencyAmount, ranges::kPrice);
 }
 
 void Upgrade::Reflect(engine::Reflector& r) {
-  r.Field("UpgradePrice", UpgradePrice);
+  r.Field("UpgradePrice", UpgradePrice, ranges::kPrice);
   r.Field("UpgradeValue", UpgradeValue);
 }
 
 void UpgradeInfo::Reflect(engine::Reflector& r) {
   r.Field("CurrentLevelUpgrade", CurrentLevelUpgrade);
-  r.Field("MaxLevelUpgrade", MaxLevelUpgrade);
-  r.Field("UpgradeElement", UpgradeElement);
+  r.Field("MaxLevelUpgrade", MaxLevelUpgrade, ranges::kLevel);
+  r.Field("UpgradeElement", UpgradeElement, ranges::kLevelTable);
 }
 
 namespace {
@@ -54,16 +55,16 @@ std::string UpgradeInfo::NextPriceText() const {
 }
 
 void MachineUpgrade::Reflect(engine::Reflector& r) {
-  r.Field("UpgradeValue", UpgradeValue);
-  r.Field("Price", Price);
+  r.Field("UpgradeValue", UpgradeValue, ranges::kPool);
+  r.Field("Price", Price, ranges::kPrice);
 }
 
 void MachineData::Reflect(engine::Reflector& r) {
-  r.Field("MaxItemProduced", MaxItemProduced);
+  r.Field("MaxItemProduced", MaxItemProduced, ranges::kPool);
   r.Field("CurrentItemProcduced", CurrentItemProcduced);
   r.Field("CurrentUpgradeLevel", CurrentUpgradeLevel);
-  r.Field("MaxUpgradeLevel", MaxUpgradeLevel);
-  r.Field("MachineUpgrades", MachineUpgrades);
+  r.Field("MaxUpgradeLevel", MaxUpgradeLevel, ranges::kLevel);
+  r.Field("MachineUpgrades", MachineUpgrades, ranges::kLevelTable);
 }
 
 void MachineData::ApplyLevel(int level) {
@@ -75,7 +76,7 @@ void MachineData::ApplyLevel(int level) {
 
 void StackData::Reflect(engine::Reflector& r) {
   r.Field("parent", parent);
-  r.Field("count", count);
+  r.Field("count", count, ranges::kPool);
   r.Field("filled", filled);
   r.Field("empty", empty);
   r.Field("distanceX", distanceX);

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "game/core/InstanceManager.h"
 #include "game/core/NamedRef.h"
+#include "game/core/Ranges.h"
 #include "game/customers/CustomerMovement.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
@@ -43,9 +44,9 @@ void CustomerManager::Reflect(engine::Reflector& r) {
   r.Field("itemToPurchase1", itemToPurchase1);
   r.Field("itemToPurchase2", itemToPurchase2);
   r.Field("counter", counter);
-  r.Field("MaxCounter", MaxCounter);
-  r.Field("MaxCustomerAgainstRack", MaxCustomerAgainstRack);
-  r.Field("defaultMaxValOfCustomerInShop", defaultMaxValOfCustomerInShop);
+  r.Field("MaxCounter", MaxCounter, ranges::kPool);
+  r.Field("MaxCustomerAgainstRack", MaxCustomerAgainstRack, ranges::kCustomersPerRack);
+  r.Field("defaultMaxValOfCustomerInShop", defaultMaxValOfCustomerInShop, ranges::kCustomersInShop);
   r.Field("MaxItemToShop", MaxItemToShop);
   r.Field("waitForinstantiate", waitForinstantiate);
   r.Field("OffsetAtX", OffsetAtX);

@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GlobalData.h"
+#include "game/core/Ranges.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ constexpr float kJumpSeconds = 1.0f;
 
 void CashGenerator::Reflect(engine::Reflector& r) {
   r.Field("objectToPool", objectToPool);
-  r.Field("amountToPool", amountToPool);
-  r.Field("maxStackNum", maxStackNum);
-  r.Field("TotalperformaceCashNumber", TotalperformaceCashNumber);
-  r.Field("numRows", numRows);
-  r.Field("numColumns", numColumns);
+  r.Field("amountToPool", amountToPool, ranges::kPool);
+  r.Field("maxStackNum", maxStackNum, ranges::kPool);
+  r.Field("TotalperformaceCashNumber", TotalperformaceCashNumber, ranges::kPool);
+  r.Field("numRows", numRows, ranges::kGrid);
+  r.Field("numColumns", numColumns, ranges::kGrid);
   r.Field("spacing", spacing);
   r.Field("cashParent", cashParent);
 }

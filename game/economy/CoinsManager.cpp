@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/core/Ranges.h"
 
 void CoinsManager::Pool::Push(int index) {
   const int size = static_cast<int>(ring.size());
@@ -24,8 +25,8 @@ void CoinsManager::Reflect(engine::Reflector& r) {
   r.Field("target", target);
   r.Field("targetTo", targetTo);
   r.Field("canvasRect", canvasRect);
-  r.Field("maxCoins", maxCoins);
-  r.Field("maxCoinsTo", maxCoinsTo);
+  r.Field("maxCoins", maxCoins, ranges::kPool);
+  r.Field("maxCoinsTo", maxCoinsTo, ranges::kPool);
   r.Field("minAnimDuration", minAnimDuration);
   r.Field("maxAnimDuration", maxAnimDuration);
   r.Field("easeType", easeType);

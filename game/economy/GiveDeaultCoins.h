@@ -7,6 +7,7 @@
 // Notes the pile restored from the store count towards `Amount`: a starter pile that was
 // saved before the player found it restarts with the same notes, not with twice as many.
 #include "engine/scene/Component.h"
+#include "game/core/Ranges.h"
 
 class GiveDeaultCoins final : public engine::Behaviour {
   ENGINE_COMPONENT(GiveDeaultCoins)
@@ -14,6 +15,6 @@ class GiveDeaultCoins final : public engine::Behaviour {
  public:
   int Amount = 0;  // starter notes
 
-  void Reflect(engine::Reflector& r) override { r.Field("Amount", Amount); }
+  void Reflect(engine::Reflector& r) override { r.Field("Amount", Amount, ranges::kPool); }
   void Start() override;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
+#include "game/core/Ranges.h"
 #include "game/player/LerpManager.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/StackManager.h"
@@ -13,7 +14,7 @@ void SandboxSource::Reflect(engine::Reflector& r) {
   r.Field("itemPrefab", itemPrefab);
   r.Field("GeneratePosition", GeneratePosition);
   r.Field("stackData", stackData);
-  r.Field("capacity", capacity);
+  r.Field("capacity", capacity, ranges::kPool);
   r.Field("produceInterval", produceInterval);
   r.Field("giveInterval", giveInterval);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/core/Ranges.h"
 #include "game/player/LerpManager.h"
 
 void Stack_Controller::Reflect(engine::Reflector& r) {
@@ -12,7 +13,7 @@ void Stack_Controller::Reflect(engine::Reflector& r) {
   r.Field("currentStack", currentStack);
   r.Field("stackCount", stackCount);
   r.Field("CheckMaxStack", CheckMaxStack);
-  r.Field("maxStack", maxStack);
+  r.Field("maxStack", maxStack, ranges::kPool);
   r.Field("hasStack", hasStack);
   r.Field("lerpManager", lerpManager);
   r.Field("targetPos", targetPos);

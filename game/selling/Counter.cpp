@@ -12,6 +12,7 @@
 #include "game/core/GlobalEvents.h"
 #include "game/core/InstanceManager.h"
 #include "game/core/NamedRef.h"
+#include "game/core/Ranges.h"
 #include "game/player/LerpManager.h"
 #include "game/player/PickupItems.h"
 #include "game/player/PlayerMovement.h"
@@ -61,7 +62,7 @@ void Counter::Reflect(engine::Reflector& r) {
   r.Field("AcceptType", AcceptType);
   r.Field("GeneratePosition", GeneratePosition);
   r.Field("stackData", stackData);
-  r.Field("MaxItem", MaxItem);
+  r.Field("MaxItem", MaxItem, ranges::kPool);
   r.Field("MaxObject", MaxObject);
   r.Field("NeedToActiveCustomerManager", NeedToActiveCustomerManager);
   r.Field("Guide", Guide);

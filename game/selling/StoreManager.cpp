@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "game/core/GlobalData.h"
 #include "game/core/NamedRef.h"
+#include "game/core/Ranges.h"
 #include "game/selling/Counter.h"
 
 namespace {
@@ -22,7 +23,7 @@ void StoreManager::Reflect(engine::Reflector& r) {
   ReflectNamedRef<"TableManager">(r, "Tables", Tables);
   ReflectNamedRef<"Trash">(r, "TrashBox", TrashBox);
   ReflectNamedRef<"PackagePickup">(r, "PackageBox", PackageBox);
-  r.Field("itemRacks", itemRacks);
+  r.Field("itemRacks", itemRacks, ranges::kRacks);
   ReflectNamedRefs<"Counter">(r, "cashierCounters", cashierCounters);
   ReflectNamedRef<"SalePoint">(r, "salePointAtCurrentRack", salePointAtCurrentRack);
 }

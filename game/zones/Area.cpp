@@ -15,6 +15,7 @@
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
 #include "game/core/InstanceManager.h"
+#include "game/core/Ranges.h"
 #include "game/customers/DoorManager.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/PlayerMovement.h"
@@ -109,7 +110,7 @@ void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
 void Area::Reflect(engine::Reflector& r) {
   r.Field("Type", Type);
   r.Field("shopname", shopname);
-  r.Field("Price", Price);
+  r.Field("Price", Price, ranges::kPrice);
   r.Field("PriceText", PriceText);
   r.Field("UnLockedObject", UnLockedObject);
   r.Field("AreaObject", AreaObject);

@@ -7,6 +7,7 @@
 #include "engine/ui/WorldText.h"
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
+#include "game/core/Ranges.h"
 #include "game/selling/BillCounter.h"
 #include "game/zones/ZoneLinks.h"
 
@@ -17,8 +18,8 @@ constexpr const char* kShowUpgradeNodeName = "ShowUpgradeNodeArea";
 void HireCashier::Reflect(engine::Reflector& r) {
   r.Field("Type", Type);
   r.Field("shopname", shopname);
-  r.Field("CashierPrice", CashierPrice);
-  r.Field("DeductCurrencyAmount", DeductCurrencyAmount);
+  r.Field("CashierPrice", CashierPrice, ranges::kPrice);
+  r.Field("DeductCurrencyAmount", DeductCurrencyAmount, ranges::kPrice);
   r.Field("PriceText", PriceText);
   r.Field("AreaObject", AreaObject);
   r.Field("billcounter", billcounter);

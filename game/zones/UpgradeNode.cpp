@@ -9,6 +9,7 @@
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
 #include "game/core/NamedRef.h"
+#include "game/core/Ranges.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
 #include "game/zones/ZoneLinks.h"
@@ -19,9 +20,9 @@ constexpr const char* kHideEffectsName = "HideUpgradeEffects";
 
 void UpgradeNode::Reflect(engine::Reflector& r) {
   r.Field("Node", Node);
-  r.Field("Prices", Prices);
-  r.Field("TimeToPerformTask", TimeToPerformTask);
-  r.Field("MaxUpgrade", MaxUpgrade);
+  r.Field("Prices", Prices, engine::Limits{0, ranges::kMaxPrice, ranges::kMaxLevels});
+  r.Field("TimeToPerformTask", TimeToPerformTask, ranges::kLevelTable);
+  r.Field("MaxUpgrade", MaxUpgrade, ranges::kLevel);
   r.Field("UpgradeEffects", UpgradeEffects);
   r.Field("PriceText", PriceText);
   r.Field("BackgroundForFiller", BackgroundForFiller);

@@ -314,3 +314,79 @@ TEST_F(Runner, MeaninglessArgumentsAreRefusedBeforeTheRunTouchesTheSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of the shipped content to break, one file at a time.
+class BrokenContent : public Runner {
+ protected:
+  void SetUp() override {
+    Runner::SetUp();
+    content_ = dir_ / "content";
+    fs::copy(SHOPSTACK_CONTENT_DIR, content_, fs::copy_options::recursive);
+  }
+  Result Run(const std::string& args) {
+    return RunShopstack("--headless --data-dir " + (dir_ / "data").string() + " " + args, dir_,
+                        "SHOPSTACK_CONTENT=" + content_.string());
+  }
+  void Write(const std::string& relative, const std::string& text) { std::ofstream(content_ / relative) << text; }
+  fs::path content_;
+};
+
+// Whatever file is broken, and however far from the first scene, the start stops on its
+// line before the first frame, headless or not.
+TEST_F(BrokenContent, AnyBrokenSceneOrPrefabStopsTheStartWithItsLine) {
+  struct Case {
+    const char* label;
+    const char* file;
+    std::string text;
+    const char* mentions;  // on the first line of stderr
+  };
+  const Case cases[] = {
+      {"the game scene, loaded only after the splash", "scenes/Game.json", "{\"name\": \"Game\", \"objects\": [",
+       "scenes/Game.json: "},
+      {"a scene far down the build list", "scenes/PlayerSandbox.json",
+       R"({"objects": [{"name": "Floor", "components": [{"type": "NavMeshSurface", "size": [1e9, 20]}]}]})",
+       "scenes/PlayerSandbox.json: /objects/0/components/0/size/0: the number 1000000000.0 is out of range"},
+      {"a prefab no scene uses", "prefabs/Spare.json",
+       R"({"name": "Spare", "components": [{"type": "Collider", "size": [1e20, 1, 1]}]})",
+       "prefabs/Spare.json: /components/0/size/0: "},
+      {"a prefab nested two million deep", "prefabs/Deep.json", std::string(2000000, '[') + std::string(2000000, ']'),
+       "prefabs/Deep.json: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path file = content_ / c.file;
+    const std::string before = fs::exists(file) ? ReadFile(file) : std::string();
+    Write(c.file, c.text);
+    for (const char* window : {"--seconds 5", "--seconds 5 --headless"}) {
+      Result r = Run(window);
+      EXPECT_EQ(r.status, 2) << r.err;
+      const std::string first = r.err.substr(0, r.err.find('\n'));
+      EXPECT_NE(first.find(c.mentions), std::string::npos) << r.err.substr(0, 400);
+      EXPECT_EQ(r.err.find("Running scene"), std::string::npos) << "no frame ran";
+    }
+    if (before.empty())
+      fs::remove(file);
+    else
+      Write(c.file, before);
+  }
+}
+
+// The splash asks for the next scene of the build list after 2.5 s; a list that has none
+// stops the run there, with the loader's line and status 2 (after the state was dumped).
+TEST_F(BrokenContent, ASceneLoadFailingDuringPlayStopsTheRun) {
+  Write("scenes.json", R"({"scenes": ["Splash"]})");
+  const fs::path dump = dir_ / "state.json";
+  Result r = Run("--fresh --seconds 20 --dump-state " + dump.string());
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("scenes.json: /scenes: no scene with build index 1 (the build list has 1)"), std::string::npos)
+      << r.err;
+  const std::string last = r.err.substr(r.err.rfind("shopstack: "));
+  EXPECT_NE(last.find("no scene with build index 1"), std::string::npos) << "the reason is the last line: " << r.err;
+  const nlohmann::json state = nlohmann::json::parse(ReadFile(dump));
+  EXPECT_EQ(state["live"]["scene"], "Splash");
+  EXPECT_LT(state["live"]["gameTime"].get<double>(), 3.0) << "the run stopped at the failed load";
+}
+
+}  // namespace

@@ -147,10 +147,32 @@ class Kitchen : public Behaviour {
   }
 };
 
+// Declares the ranges it accepts, as components with pools and sizes do.
+class Spawner : public Behaviour {
+  ENGINE_COMPONENT(Spawner)
+ public:
+  int pool = 0;
+  float radius = 1;
+  double weight = 0;
+  glm::vec3 at{0};
+  std::vector<int> sizes;
+  std::vector<Slot> slots;
+  void Reflect(Reflector& r) override {
+    r.Field("pool", pool, Limits{0, 100});
+    r.Field("radius", radius, Limits{0.5, 8});
+    r.Field("weight", weight, Limits{-1, 1});
+    r.Field("at", at, content_limits::kCoordinate);
+    r.Field("sizes", sizes, Limits{1, 9, 3});
+    // A count for the records; their own fields declare none, so nothing bounds "count".
+    r.Field("slots", slots, Limits{0, 0, 2});
+  }
+};
+
 inline ComponentRegistry TestRegistry() {
   ComponentRegistry registry;
   registry.Add<Kitchen>();
   registry.Add<Pickup>();
+  registry.Add<Spawner>();
   registry.AddKeyed<Counter>();
   return registry;
 }

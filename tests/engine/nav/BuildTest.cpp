@@ -134,6 +134,37 @@ TEST(NavBuild, NothingToWalkOnIsAnErrorAndAgentsWait) {
   EXPECT_TRUE(log.Contains("cell grid, more than the limit of 4096 cells a side"));
 }
 
+// Sizes and places whose cell count does not even fit an int: refused like any floor too
+// large, never handed to Recast. Content cannot give these (the loader refuses them), but
+// scales multiply through parents and code can place objects anywhere.
+TEST(NavBuild, GeometryFarBeyondTheGridLimitIsRefusedWithoutReachingRecast) {
+  struct Case {
+    const char* label;
+    glm::vec2 floorSize;
+    glm::vec3 obstacleAt;
+    float parentScale;
+  };
+  const Case cases[] = {
+      {"a floor of 1e9 m", {1e9f, 1e9f}, {0, 0, 0}, 1},
+      {"an obstacle at 3e38", {20, 20}, {3e38f, 0, 0}, 1},
+      {"an obstacle at -3e38", {20, 20}, {0, 0, -3e38f}, 1},
+      {"a floor scaled up to 1e12 m", {1e4f, 1e4f}, {0, 0, 0}, 1e8f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    NavWorld w;
+    GameObject* parent = w.world.CreateObject("Site");
+    parent->transform()->SetLocalScale(glm::vec3(c.parentScale));
+    GameObject* floor = w.Floor({0, 0, 0}, c.floorSize);
+    floor->transform()->SetParent(parent->transform(), false);
+    w.Box("Crate", c.obstacleAt, {1, 1, 1});
+    LogCapture log;
+    EXPECT_FALSE(w.nav->Build(w.world));
+    EXPECT_FALSE(w.nav->hasMesh());
+    EXPECT_TRUE(log.Contains("cell grid, more than the limit of 4096 cells a side"));
+  }
+}
+
 TEST(NavBuild, SceneLoadBuildsTheMeshAndPlacesItsAgents) {
   NavWorld w;
   w.world.SetSceneLoader([](World&, const SceneRequest& request, LoadedScene& out, std::string&) {

@@ -122,6 +122,42 @@ TEST_F(Setup, BadSizesAreReportedOnceByPathAndIgnoredUntilFixed) {
   EXPECT_EQ(Count("BadCircle", "Enter", "Body"), 1u);
 }
 
+// Content cannot size or place a collider like these (the loader refuses them), but scales
+// multiply through parents and objects move at run time. Box2D would abort the game.
+TEST_F(Setup, CollidersBeyondWhatPhysicsHandlesAreReportedAndIgnored) {
+  struct Case {
+    const char* name;
+    glm::vec3 position;
+    glm::vec3 size;
+    float radius;  // > 0: a circle
+    float parentScale;
+  };
+  const Case cases[] = {
+      {"Wall", {0, 0, 0}, {1e20f, 1, 1}, 0, 1},
+      {"Ring", {0, 0, 0}, {1, 1, 1}, 1e20f, 1},
+      {"FarPost", {3e38f, 0, 0}, {1, 1, 1}, 0, 1},
+      {"Grown", {0, 0, 0}, {1e4f, 1, 1e4f}, 0, 1e4f},
+  };
+  LogCapture capture;
+  for (const Case& c : cases) {
+    GameObject* parent = Object(std::string(c.name) + "Parent", "Untagged", {0, 0, 0});
+    parent->transform()->SetLocalScale(glm::vec3(c.parentScale));
+    GameObject* go = Object(c.name, "Zone", c.position, parent->transform());
+    if (c.radius > 0)
+      Circle(go, c.radius, false);
+    else
+      Box(go, c.size, false);
+  }
+  Walker("Body", {0, 0, 0}, {1, 0, 0});
+  Step(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(capture.Count(std::string(c.name) + "Parent/" + c.name + ": its size or place in the world reaches"), 1u);
+  }
+  // The body walks on, through where the walls would be.
+  EXPECT_GT(world.Find("Body")->transform()->position().x, 0.03f);
+}
+
 TEST_F(Setup, OverlapQueriesSeeCurrentPosesInCreationOrder) {
   GameObject* zone = Zone("Zone", {0, 0, 0}, {2, 1, 2});
   Box(Object("Wall", "Untagged", {0.5f, 0, 0}), {1, 1, 1}, false);
