@@ -326,7 +326,7 @@ class BrokenContent : public Runner {
     fs::copy(SHOPSTACK_CONTENT_DIR, content_, fs::copy_options::recursive);
   }
   Result Run(const std::string& args) {
-    return RunShopstack("--headless --data-dir " + (dir_ / "data").string() + " " + args, dir_,
+    return RunShopstack("--data-dir " + (dir_ / "data").string() + " " + args, dir_,
                         "SHOPSTACK_CONTENT=" + content_.string());
   }
   void Write(const std::string& relative, const std::string& text) { std::ofstream(content_ / relative) << text; }
@@ -359,8 +359,8 @@ TEST_F(BrokenContent, AnyBrokenSceneOrPrefabStopsTheStartWithItsLine) {
     const fs::path file = content_ / c.file;
     const std::string before = fs::exists(file) ? ReadFile(file) : std::string();
     Write(c.file, c.text);
-    for (const char* window : {"--seconds 5", "--seconds 5 --headless"}) {
-      Result r = Run(window);
+    for (const char* mode : {"--seconds 5", "--seconds 5 --headless"}) {
+      Result r = Run(mode);
       EXPECT_EQ(r.status, 2) << r.err;
       const std::string first = r.err.substr(0, r.err.find('\n'));
       EXPECT_NE(first.find(c.mentions), std::string::npos) << r.err.substr(0, 400);
@@ -378,7 +378,7 @@ TEST_F(BrokenContent, AnyBrokenSceneOrPrefabStopsTheStartWithItsLine) {
 TEST_F(BrokenContent, ASceneLoadFailingDuringPlayStopsTheRun) {
   Write("scenes.json", R"({"scenes": ["Splash"]})");
   const fs::path dump = dir_ / "state.json";
-  Result r = Run("--fresh --seconds 20 --dump-state " + dump.string());
+  Result r = Run("--headless --fresh --seconds 20 --dump-state " + dump.string());
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("scenes.json: /scenes: no scene with build index 1 (the build list has 1)"), std::string::npos)
       << r.err;
