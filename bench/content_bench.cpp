@@ -2,12 +2,15 @@
 // size. Arrays nested two million deep (closed, or cut off), and one object with many
 // keys (accepted: their number is not limited, so reading them must stay linear). Each
 // figure is per file; the complexity line fits the growth (it should read N, not N^2).
+// Last, what checking the shipped content costs at start.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "app/demo/DemoComponents.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
+#include "game/GameModule.h"
 
 namespace {
 
@@ -45,7 +48,22 @@ void BM_ManyKeys(benchmark::State& state) {
   // An object of the scene's fields: the keys are read, then the first unknown one refused.
   Refuse(state, "{\"objects\": [{\"name\": \"A\", " + keys + "\"tag\": \"T\"}]}", false);
 }
-BENCHMARK(BM_ManyKeys)->RangeMultiplier(8)->Range(1 << 9, 1 << 18)->Complexity();
+BENCHMARK(BM_ManyKeys)->RangeMultiplier(8)->Range(1 << 9, 1 << 21)->Complexity();
+
+// What the runner adds to every start: the shipped build list, its scenes and every prefab
+// read once (a fresh library each time, so nothing is cached between iterations).
+void BM_CheckShippedContent(benchmark::State& state) {
+  ComponentRegistry registry;
+  RegisterEngineComponents(registry);
+  game::RegisterGameComponents(registry);
+  app::RegisterDemoComponents(registry);
+  for (auto _ : state) {
+    ContentLibrary library(SHOPSTACK_CONTENT_DIR, registry);
+    std::string error;
+    if (!library.CheckAll(error)) state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(BM_CheckShippedContent)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
