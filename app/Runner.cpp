@@ -186,7 +186,13 @@ int Run(const Options& options) {
   engine::ContentLibrary content(ContentRoot(), registry);
   // Every scene and prefab is read before the first frame, so a broken file stops the start
   // with its line rather than a load half-way through play (the splash waiting for ever).
-  if (!content.CheckAll(error)) return Refuse(error);
+  // The navmesh of each scene is built only when it loads; whether it can be (a floor a
+  // modder made too large for the grid) is known from the scene as read.
+  const engine::Navigation* nav = world.GetModule<engine::Navigation>();
+  auto navmeshFits = [nav](const engine::LoadedScene& scene, std::string& reason) {
+    return !nav || nav->CheckScene(scene.tree.Roots(), reason);
+  };
+  if (!content.CheckAll(error, navmeshFits)) return Refuse(error);
   world.SetSceneLoader(content.MakeSceneLoader());
   engine::SceneRequest first;
   if (options.scene.empty())

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -154,7 +155,7 @@ class Library {
   LoadedScene BuildScene(std::string_view text, const std::string& file, const std::string& defaultName,
                          bool nameMustMatch, int buildIndex);
   const std::vector<std::string>& BuildList();
-  void CheckAll();
+  void CheckAll(const std::function<bool(const LoadedScene&, std::string&)>& check);
 
   size_t prefabCount() const { return prefabs_.size(); }
   size_t assetCount() const { return assets_.size(); }

@@ -240,9 +240,13 @@ LoadedScene Library::BuildScene(std::string_view text, const std::string& file, 
   return scene;
 }
 
-void Library::CheckAll() {
+void Library::CheckAll(const std::function<bool(const LoadedScene&, std::string&)>& check) {
   const std::vector<std::string> scenes = BuildList();
-  for (size_t i = 0; i < scenes.size(); ++i) LoadScene({{}, static_cast<int>(i)});
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const LoadedScene scene = LoadScene({{}, static_cast<int>(i)});
+    std::string reason;
+    if (check && !check(scene, reason)) Fail({DisplayPath(root_ / "scenes" / (scenes[i] + ".json")), ""}, reason);
+  }
   std::error_code ec;
   const fs::path dir = root_ / "prefabs";
   if (!fs::is_directory(dir, ec)) return;
@@ -311,8 +315,8 @@ bool ContentLibrary::SceneNames(std::vector<std::string>& out, std::string& erro
   return Guard(error, [&] { out = impl_->BuildList(); });
 }
 
-bool ContentLibrary::CheckAll(std::string& error) {
-  return Guard(error, [&] { impl_->CheckAll(); });
+bool ContentLibrary::CheckAll(std::string& error, const SceneCheck& check) {
+  return Guard(error, [&] { impl_->CheckAll(check); });
 }
 
 const GameObject* ContentLibrary::Prefab(std::string_view name, std::string& error) {

@@ -40,6 +40,7 @@
 // Prefab templates and assets are parsed once and cached here; a PrefabRef points into a
 // template this library owns, so the library must outlive every world that uses it.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,7 +79,10 @@ class ContentLibrary {
   // Reads every scene of the build list and every prefab file (content/prefabs/*.json, in
   // name order) as a load would, without keeping the scenes; false with the first fault's
   // line. Run before play, so that no load can fail later on content that was there.
-  bool CheckAll(std::string& error);
+  // `check` sees each scene as read (its objects not yet in any world) and may refuse it
+  // with a reason, which the line gives after the scene's file.
+  using SceneCheck = std::function<bool(const LoadedScene& scene, std::string& reason)>;
+  bool CheckAll(std::string& error, const SceneCheck& check = {});
 
   // ---- prefabs -------------------------------------------------------------------------
   // The template root of a prefab, loaded on first use; nullptr with `error` set when it

@@ -92,6 +92,32 @@ uint64_t Hash(const Geometry& g, const NavBuildSettings& s) {
   return Fnv1a(ints, sizeof ints, h);
 }
 
+bool CheckGrid(const Geometry& g, const NavBuildSettings& s, std::string& error) {
+  if (!std::all_of(g.verts.begin(), g.verts.end(), [](float v) { return std::isfinite(v); })) {
+    error = "a floor or obstacle corner is not a finite position";
+    return false;
+  }
+  if (g.verts.empty() || !(s.cellSize > 0)) return true;  // Build names these
+  // The same bounds and padding as Build, counted in double: Recast's own count is an int,
+  // which a floor of 1e9 m or an obstacle at 3e38 overflows, and a limit compared with it
+  // would then pass a negative size.
+  double lo[2] = {g.verts[0], g.verts[2]}, hi[2] = {g.verts[0], g.verts[2]};
+  for (size_t i = 0; i + 2 < g.verts.size(); i += 3)
+    for (int a = 0; a < 2; ++a) {
+      lo[a] = std::min(lo[a], double(g.verts[i + 2 * a]));
+      hi[a] = std::max(hi[a], double(g.verts[i + 2 * a]));
+    }
+  const double pad = (std::ceil(std::max(0.0f, s.agentRadius) / s.cellSize) + 1) * s.cellSize;
+  const double cellsX = std::floor((hi[0] - lo[0] + 2 * pad) / s.cellSize + 0.5);
+  const double cellsZ = std::floor((hi[1] - lo[1] + 2 * pad) / s.cellSize + 0.5);
+  if (cellsX <= s.maxGridCells && cellsZ <= s.maxGridCells) return true;
+  char size[64];
+  std::snprintf(size, sizeof size, "%.0f x %.0f", cellsX, cellsZ);
+  error = std::string("the floor and obstacles need a ") + size + " cell grid, more than the limit of " +
+          std::to_string(s.maxGridCells) + " cells a side (raise cellSize or shrink the floor)";
+  return false;
+}
+
 bool Build(const Geometry& g, const NavBuildSettings& s, std::vector<uint8_t>& out, std::string& error) {
   out.clear();
   if (g.tris.empty() || g.verts.empty()) {
@@ -104,10 +130,7 @@ bool Build(const Geometry& g, const NavBuildSettings& s, std::vector<uint8_t>& o
             "vertices per polygon 3 to 6)";
     return false;
   }
-  if (!std::all_of(g.verts.begin(), g.verts.end(), [](float v) { return std::isfinite(v); })) {
-    error = "a floor or obstacle corner is not a finite position";
-    return false;
-  }
+  if (!CheckGrid(g, s, error)) return false;
   rcContext ctx(false);
   const int nverts = static_cast<int>(g.verts.size() / 3);
   const int ntris = static_cast<int>(g.tris.size() / 3);
@@ -141,18 +164,7 @@ bool Build(const Geometry& g, const NavBuildSettings& s, std::vector<uint8_t>& o
   const float halfCell = 0.5f * cfg.ch;
   cfg.bmin[1] -= halfCell;
   cfg.bmax[1] += s.agentHeight;
-  // Counted in double first: Recast's own count is an int, which a floor of 1e9 m or an
-  // obstacle at 3e38 overflows, and the limit below would then pass a negative size.
-  const double cellsX = std::floor((double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs + 0.5);
-  const double cellsZ = std::floor((double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs + 0.5);
-  if (!(cellsX <= s.maxGridCells) || !(cellsZ <= s.maxGridCells)) {
-    char size[64];
-    std::snprintf(size, sizeof size, "%.0f x %.0f", cellsX, cellsZ);
-    error = std::string("the floor and obstacles need a ") + size + " cell grid, more than the limit of " +
-            std::to_string(s.maxGridCells) + " cells a side (raise cellSize or shrink the floor)";
-    return false;
-  }
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);  // fits: see CheckGrid
 
   HeightfieldPtr solid(rcAllocHeightfield());
   if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {

@@ -30,6 +30,10 @@ struct Geometry {
 // Content-and-settings key for the cache: any change in geometry or settings changes it.
 uint64_t Hash(const Geometry& geometry, const NavBuildSettings& settings);
 
+// Whether the geometry's bounds (padded as the build pads them) fit the grid limit; false
+// with the reason when they do not or a corner is not finite.
+bool CheckGrid(const Geometry& geometry, const NavBuildSettings& settings, std::string& error);
+
 // Detour tile data (the format dtNavMesh::init takes) for one solo tile.
 bool Build(const Geometry& geometry, const NavBuildSettings& settings, std::vector<uint8_t>& out,
            std::string& error);

@@ -26,21 +26,27 @@ std::string Describe(const glm::vec3& v) {
   return text;
 }
 
-// Surfaces and obstacles of the world that take part in a build, with bad ones named
-// in the log and left out.
-int GatherGeometry(World& world, navbuild::Geometry& geometry, int& obstacleCount, int& declaredSurfaces) {
+// Surfaces and obstacles under `roots` that take part in a build, with bad ones named in
+// the log and left out. A detached tree (a scene checked before play) has no running
+// behaviours: what would run takes part, and nothing is logged.
+int GatherGeometry(const std::vector<GameObject*>& roots, bool detached, navbuild::Geometry& geometry,
+                   int& obstacleCount, int& declaredSurfaces) {
   std::vector<NavMeshSurface*> surfaces;
   std::vector<NavMeshObstacle*> obstacles;
-  for (GameObject* root : world.roots()) {
+  for (GameObject* root : roots) {
     root->GetComponentsInChildren(surfaces);
     root->GetComponentsInChildren(obstacles);
   }
+  auto takesPart = [detached](const Behaviour* b) {
+    return detached ? b->enabled() && b->gameObject()->activeInHierarchy() : b->isActiveAndEnabled();
+  };
   declaredSurfaces = static_cast<int>(surfaces.size());
   int surfaceCount = 0;
   for (NavMeshSurface* s : surfaces) {
-    if (!s->isActiveAndEnabled()) continue;
+    if (!takesPart(s)) continue;
     if (!(s->size.x > 0) || !(s->size.y > 0) || !std::isfinite(s->size.x) || !std::isfinite(s->size.y)) {
-      Log::Error("NavMeshSurface on " + s->gameObject()->Path() + ": size must be positive, got " +
+      if (!detached)
+        Log::Error("NavMeshSurface on " + s->gameObject()->Path() + ": size must be positive, got " +
                  std::to_string(s->size.x) + " x " + std::to_string(s->size.y) + "; left out of the navmesh");
       continue;
     }
@@ -53,13 +59,14 @@ int GatherGeometry(World& world, navbuild::Geometry& geometry, int& obstacleCoun
   }
   obstacleCount = 0;
   for (NavMeshObstacle* o : obstacles) {
-    if (!o->isActiveAndEnabled()) continue;
+    if (!takesPart(o)) continue;
     const bool circle = o->shape == ObstacleShape::Circle;
     const bool sizeOk = circle
                             ? (o->radius > 0 && std::isfinite(o->radius) && o->size.y > 0 && std::isfinite(o->size.y))
                             : (Finite(o->size) && o->size.x > 0 && o->size.y > 0 && o->size.z > 0);
     if (!sizeOk) {
-      Log::Error("NavMeshObstacle on " + o->gameObject()->Path() +
+      if (!detached)
+        Log::Error("NavMeshObstacle on " + o->gameObject()->Path() +
                  (circle ? ": radius and size.y (height) must be positive, got radius " + std::to_string(o->radius) +
                                ", height " + std::to_string(o->size.y)
                          : ": size must be positive on every axis, got " + Describe(o->size)) +
@@ -264,7 +271,7 @@ bool Navigation::Build(World& world) {
   Impl& m = *impl_;
   navbuild::Geometry geometry;
   int obstacles = 0, declared = 0;
-  const int surfaces = GatherGeometry(world, geometry, obstacles, declared);
+  const int surfaces = GatherGeometry(world.roots(), false, geometry, obstacles, declared);
   if (surfaces == 0) {
     // A scene with nothing that walks and no floor (a splash screen, a menu) needs no mesh;
     // agents with no floor, or floors that are all unusable, are a content fault.
@@ -331,6 +338,15 @@ void Navigation::Clear() {
   m.placed = 0;
   m.FreeMesh();
   m.info = BuildInfo{};
+}
+
+bool Navigation::CheckScene(const std::vector<GameObject*>& roots, std::string& error) const {
+  navbuild::Geometry geometry;
+  int obstacles = 0, declared = 0;
+  if (GatherGeometry(roots, true, geometry, obstacles, declared) == 0) return true;  // Build says so
+  if (navbuild::CheckGrid(geometry, impl_->build, error)) return true;
+  error = "the navmesh cannot be built: " + error;
+  return false;
 }
 
 bool Navigation::hasMesh() const { return impl_->mesh != nullptr; }

@@ -39,6 +39,9 @@ class Navigation final : public WorldModule {
   // obstacles, then (re)places every enabled agent on it. False, with an error line in
   // the log, when there is no usable floor.
   bool Build(World& world);
+  // For a scene read but not yet in a world (checked before play): false with the reason
+  // when its floor and obstacles could not make a navmesh within this module's grid limit.
+  bool CheckScene(const std::vector<GameObject*>& roots, std::string& error) const;
   // Drops the navmesh; agents wait, unplaced, for the next build.
   void Clear();
   bool hasMesh() const;
