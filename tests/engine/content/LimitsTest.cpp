@@ -3,6 +3,8 @@
 // value on the edge of a range still loads.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "tests/engine/content/ContentFixture.h"
@@ -94,6 +96,8 @@ std::vector<Case> Cases() {
        "objects nested 34 deep (children and prefab instances inside each other); at most 32 levels"},
       {"prefabs inside prefabs", "{\"objects\": [{\"prefab\": \"Chain0\"}]}", "prefabs/Chain15.json",
        "/children/0/prefab", "prefabs nested more than 16 deep (Chain0 -> ... -> Chain16)"},
+      {"a named pipe for a prefab", "{\"objects\": [{\"prefab\": \"Pipe\"}]}", bad, "/objects/0/prefab",
+       "prefabs/Pipe.json is not a regular file"},
       // Engine components' ranges.
       {"navmesh surface of 1e9 m", COMPONENT("NavMeshSurface", "\"size\": [1e9, 20]"), bad, field + "size/0",
        "out of range (0 to 10000)"},
@@ -118,6 +122,8 @@ class Limited : public ::testing::Test {
                                                                         "\", \"children\": [{\"prefab\": \"Chain" +
                                                                         std::to_string(i + 1) + "\"}]}");
     content_.Write("prefabs/Chain20.json", R"({"name": "End"})");
+    // Reading it would wait for a writer for ever.
+    EXPECT_EQ(mkfifo((content_.root() / "prefabs/Pipe.json").c_str(), 0600), 0);
   }
   TempContent content_;
   ComponentRegistry registry_;
