@@ -241,13 +241,16 @@ LoadedScene Library::BuildScene(std::string_view text, const std::string& file, 
 }
 
 void Library::CheckAll(const std::function<bool(const LoadedScene&, std::string&)>& check) {
-  const std::vector<std::string> scenes = BuildList();
+  std::error_code ec;
+  // A folder without a build list can still serve a scene named by its path; a start that
+  // needs the list says so when it reads it.
+  const std::vector<std::string> scenes =
+      fs::exists(root_ / "scenes.json", ec) ? BuildList() : std::vector<std::string>{};
   for (size_t i = 0; i < scenes.size(); ++i) {
     const LoadedScene scene = LoadScene({{}, static_cast<int>(i)});
     std::string reason;
     if (check && !check(scene, reason)) Fail({DisplayPath(root_ / "scenes" / (scenes[i] + ".json")), ""}, reason);
   }
-  std::error_code ec;
   const fs::path dir = root_ / "prefabs";
   if (!fs::is_directory(dir, ec)) return;
   std::vector<std::string> names;
