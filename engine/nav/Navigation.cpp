@@ -47,7 +47,7 @@ int GatherGeometry(const std::vector<GameObject*>& roots, bool detached, navbuil
     if (!(s->size.x > 0) || !(s->size.y > 0) || !std::isfinite(s->size.x) || !std::isfinite(s->size.y)) {
       if (!detached)
         Log::Error("NavMeshSurface on " + s->gameObject()->Path() + ": size must be positive, got " +
-                 std::to_string(s->size.x) + " x " + std::to_string(s->size.y) + "; left out of the navmesh");
+                   std::to_string(s->size.x) + " x " + std::to_string(s->size.y) + "; left out of the navmesh");
       continue;
     }
     glm::vec3 corners[4];
@@ -67,10 +67,10 @@ int GatherGeometry(const std::vector<GameObject*>& roots, bool detached, navbuil
     if (!sizeOk) {
       if (!detached)
         Log::Error("NavMeshObstacle on " + o->gameObject()->Path() +
-                 (circle ? ": radius and size.y (height) must be positive, got radius " + std::to_string(o->radius) +
-                               ", height " + std::to_string(o->size.y)
-                         : ": size must be positive on every axis, got " + Describe(o->size)) +
-                 "; left out of the navmesh");
+                   (circle ? ": radius and size.y (height) must be positive, got radius " + std::to_string(o->radius) +
+                                 ", height " + std::to_string(o->size.y)
+                           : ": size must be positive on every axis, got " + Describe(o->size)) +
+                   "; left out of the navmesh");
       continue;
     }
     glm::vec3 outline[NavMeshObstacle::kCircleSides];
