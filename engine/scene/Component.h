@@ -9,6 +9,8 @@
 //   Start      once, before the behaviour's first FixedUpdate or Update
 //   OnDisable  each time it stops being enabled-and-active (and before OnDestroy)
 //   OnDestroy  once, when the object or component is destroyed (if Awake ran)
+//   OnApplicationPause / OnApplicationQuit  while active, and only once Start has run: what a
+//              behaviour saves there it restores in Start, so before it there is nothing to save
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -134,13 +136,11 @@ constexpr uint32_t CallbackMaskOf() {
 
 // Put in the body of every component class (behaviours and plain components): names the
 // type, makes it copyable for prefabs and records which per-frame callbacks it overrides.
-#define ENGINE_COMPONENT(Type)                                                              \
- public:                                                                                    \
-  static constexpr const char* kTypeName = #Type;                                           \
-  const char* TypeName() const override { return kTypeName; }                               \
-  std::unique_ptr<::engine::Component> Clone() const override {                             \
-    return std::make_unique<Type>(*this);                                                   \
-  }                                                                                         \
+#define ENGINE_COMPONENT(Type)                                                                          \
+ public:                                                                                                \
+  static constexpr const char* kTypeName = #Type;                                                       \
+  const char* TypeName() const override { return kTypeName; }                                           \
+  std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
   uint32_t CallbackMask() const override { return ::engine::CallbackMaskOf<Type>(); }
 
 }  // namespace engine

@@ -19,8 +19,7 @@ std::vector<World*>& LiveWorlds() {
 
 World* World::Current() { return gCurrent; }
 
-World::World(WorldConfig config)
-    : config_(config), random_(config.seed), tweens_(std::make_unique<TweenManager>()) {
+World::World(WorldConfig config) : config_(config), random_(config.seed), tweens_(std::make_unique<TweenManager>()) {
   time_.fixedDeltaTime = config.fixedDeltaTime > 0 ? config.fixedDeltaTime : 0.02f;
   if (config_.maxFixedStepsPerFrame < 1) config_.maxFixedStepsPerFrame = 1;
   LiveWorlds().push_back(this);
@@ -315,7 +314,7 @@ void World::Destroy(GameObject* object, float delay) {
 
 void World::Destroy(Component* component) {
   if (!component || dynamic_cast<Transform*>(component)) return;  // a transform goes with its object
-  if (component->world() != this) return;  // a template's or another world's
+  if (component->world() != this) return;                         // a template's or another world's
   componentDestroyQueue_.emplace_back(component);
 }
 
@@ -435,7 +434,8 @@ void World::SweepDestroyed() {
 
 void World::CompactLists() {
   auto dead = [](Behaviour* b) { return b == nullptr || b->destroyed_; };
-  for (auto* list : {&all_, &update_, &fixed_, &late_}) list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+  for (auto* list : {&all_, &update_, &fixed_, &late_})
+    list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
   listsDirty_ = false;
 }
 
@@ -517,7 +517,9 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
 
 // ---- scenes ------------------------------------------------------------------------------
 
-void World::LoadScene(std::string_view name) { pendingScene_ = std::make_unique<SceneRequest>(SceneRequest{std::string(name), -1}); }
+void World::LoadScene(std::string_view name) {
+  pendingScene_ = std::make_unique<SceneRequest>(SceneRequest{std::string(name), -1});
+}
 
 void World::LoadScene(int buildIndex) { pendingScene_ = std::make_unique<SceneRequest>(SceneRequest{{}, buildIndex}); }
 
@@ -559,12 +561,20 @@ void World::UnloadScene() {
 
 // ---- application -----------------------------------------------------------------------
 
+// Pause and quit reach active behaviours that have started. A behaviour that has not run
+// Start has not restored what it saves yet: its working copy is the scene's empty state, and
+// a save from it would overwrite the stored one (a pause or quit in the first frame, before
+// the pending Starts, would wipe the save).
+bool World::HearsApplicationEvents(const Behaviour* b) {
+  return b && !b->destroyed_ && b->started_ && b->gameObject()->activeInHierarchy_;
+}
+
 void World::SetApplicationPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
   for (size_t i = 0; i < all_.size(); ++i) {
     Behaviour* b = all_[i];
-    if (b && !b->destroyed_ && b->gameObject()->activeInHierarchy_) b->OnApplicationPause(paused);
+    if (HearsApplicationEvents(b)) b->OnApplicationPause(paused);
   }
   for (auto& m : modules_) m.module->ApplicationPaused(*this, paused);
 }
@@ -574,7 +584,7 @@ void World::Quit() {
   quit_ = true;
   for (size_t i = 0; i < all_.size(); ++i) {
     Behaviour* b = all_[i];
-    if (b && !b->destroyed_ && b->gameObject()->activeInHierarchy_) b->OnApplicationQuit();
+    if (HearsApplicationEvents(b)) b->OnApplicationQuit();
   }
 }
 

@@ -25,11 +25,11 @@ class PreferenceStore;
 class WorldModule {
  public:
   virtual ~WorldModule() = default;
-  virtual void BeginFrame(World&) {}                // phase 1: input is sampled
-  virtual void FixedStep(World&, float /*dt*/) {}   // phase 2, after FixedUpdate: physics, triggers
-  virtual void EndFrame(World&) {}                  // phase 6, last: drawing
-  virtual void SceneUnloading(World&) {}            // before a scene's objects are destroyed
-  virtual void SceneLoaded(World&) {}               // after a scene's objects woke (navmesh build)
+  virtual void BeginFrame(World&) {}                          // phase 1: input is sampled
+  virtual void FixedStep(World&, float /*dt*/) {}             // phase 2, after FixedUpdate: physics, triggers
+  virtual void EndFrame(World&) {}                            // phase 6, last: drawing
+  virtual void SceneUnloading(World&) {}                      // before a scene's objects are destroyed
+  virtual void SceneLoaded(World&) {}                         // after a scene's objects woke (navmesh build)
   virtual void ApplicationPaused(World&, bool /*paused*/) {}  // after the behaviours' OnApplicationPause
 };
 
@@ -116,6 +116,8 @@ class World {
   const std::string& failedSceneLoad() const { return failedSceneLoad_; }
 
   // ---- application -------------------------------------------------------------------
+  // Pause (both ways) and quit are sent to the behaviours that are active and have started,
+  // never to one still waiting for its Start (see HearsApplicationEvents).
   void SetApplicationPaused(bool paused);
   bool applicationPaused() const { return paused_; }
   // Sends OnApplicationQuit once and marks the world as quitting.
@@ -151,6 +153,7 @@ class World {
  private:
   void Activate(Behaviour* b);
   void Deactivate(Behaviour* b);
+  static bool HearsApplicationEvents(const Behaviour* b);
   void RunPendingStarts();
   void ProcessDestroys();
   void DestroyNow(GameObject* go);

@@ -209,6 +209,22 @@ const Case kCases[] = {
      Cat({Wake({"P1", "P2", "C"}), Each({"P1", "P2", "C"}, "Start"), Frame({"P1", "P2", "C"}), {"C.OnDisable"},
           kMark, Each({"P1", "P2"}, "Pause(1)"), Each({"P1", "P2"}, "Pause(0)"), Each({"P1", "P2"}, "Quit")})},
 
+    // What saves in OnApplicationPause/Quit restores in Start: before it, there is nothing
+    // of its own to save, so the engine does not ask.
+    {"PauseAndQuitWaitForStart", None,
+     [](Fixture& f) {
+       Mark(f);
+       f.world.SetApplicationPaused(true);
+       f.world.SetApplicationPaused(false);
+       Step(f);
+       Mark(f);
+       AddRecorder(f.c, "N", f.log);
+       f.world.SetApplicationPaused(true);
+       f.world.Quit();
+     },
+     Cat({Wake({"P1", "P2", "C"}), kMark, Each({"P1", "P2", "C"}, "Start"), Frame({"P1", "P2", "C"}), kMark,
+          Wake({"N"}), Each({"P1", "P2", "C"}, "Pause(1)"), Each({"P1", "P2", "C"}, "Quit")})},
+
     {"BehaviourAddedAtRunTimeWakesAtOnceAndStartsNextFrame", None,
      [](Fixture& f) {
        Step(f);
