@@ -1,9 +1,14 @@
 #pragma once
 // The command line shared by the desktop game and the headless runner.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class World;
+}
 
 namespace app {
 
@@ -28,6 +33,10 @@ struct Options {
   int windowWidth = 540;
   int windowHeight = 960;
   bool help = false;
+  // Not on the command line: for a test running the game in its own process, called once
+  // the first scene has loaded and after every turn of the run loop (a frame, or a turn
+  // spent paused), when what the turn wrote has reached the store.
+  std::function<void(engine::World&)> observer;
 };
 
 // Parses argv[1..]; on failure returns false with a one-line reason.

@@ -221,6 +221,7 @@ int Run(const Options& options) {
 
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  if (options.observer) options.observer(world);
   ScriptPlayer player(verbs, std::move(script));
   ScriptContext context{world};
   double clock = 0.0;
@@ -242,6 +243,7 @@ int Run(const Options& options) {
     // passes for the script.
     if (!world.applicationPaused()) world.Step(dt);
     clock += dt;
+    if (options.observer) options.observer(world);
     if (!world.failedSceneLoad().empty()) break;
   }
   // A scene that cannot load stops the game (the content changed under it, or names a

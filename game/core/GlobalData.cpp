@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -10,6 +11,8 @@ namespace {
 
 engine::PreferenceStore* gStore = nullptr;
 bool gReportedUnbound = false;
+// Keys whose stored value was found unusable while this store is bound: one warning each.
+std::set<std::string, std::less<>> gWarnedKeys;
 // Composed keys are built here rather than in a new string per call: the buffer keeps its
 // capacity, so steady-state reads and writes of keyed values allocate nothing.
 std::string gKey;
@@ -77,6 +80,7 @@ void GlobalData::ExactlyOneProperty::set(bool value) const { WriteInt(*key_, val
 void GlobalData::Bind(engine::PreferenceStore* store) {
   gStore = store;
   gReportedUnbound = false;
+  gWarnedKeys.clear();
 }
 
 engine::PreferenceStore* GlobalData::Bound() { return gStore; }
@@ -110,6 +114,72 @@ void GlobalData::Save() {
   if (engine::PreferenceStore* s = Store()) s->Save();
 }
 
+// ---- checked reads ------------------------------------------------------------------------------
+
+bool GlobalData::HasKey(std::string_view key) {
+  engine::PreferenceStore* s = Store();
+  return s && s->HasKey(key);
+}
+
+void GlobalData::WarnStoredValue(std::string_view key, const std::string& value, const std::string& reading) {
+  if (gWarnedKeys.find(key) != gWarnedKeys.end()) return;
+  gWarnedKeys.emplace(key);
+  engine::Log::Warning("Saved value \"" + std::string(key) + "\" = " + value + " is not one the game writes; " +
+                       reading + " (the rest of the save is kept)");
+}
+
+namespace {
+
+// The stored int, or nullopt when absent; `wrongType` is set for a key holding a float or text.
+std::optional<int> StoredInt(std::string_view key, bool& wrongType) {
+  wrongType = false;
+  engine::PreferenceStore* s = Store();
+  if (!s || !s->HasKey(key)) return std::nullopt;
+  // An int reads the same whatever the default; another type gives back the default.
+  constexpr int kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+  const int value = s->GetInt(key, kLow);
+  if (value == kLow && s->GetInt(key, kHigh) == kHigh) {
+    wrongType = true;
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string RangeText(int lo, int hi) { return std::to_string(lo) + " to " + std::to_string(hi); }
+
+}  // namespace
+
+std::optional<int> GlobalData::GetIntChecked(std::string_view key, int lo, int hi) {
+  bool wrongType = false;
+  std::optional<int> value = StoredInt(key, wrongType);
+  if (wrongType) {
+    WarnStoredValue(key, "(not a whole number)", "read as absent");
+    return std::nullopt;
+  }
+  if (value && (*value < lo || *value > hi)) {
+    WarnStoredValue(key, std::to_string(*value), "expected " + RangeText(lo, hi) + ", read as absent");
+    return std::nullopt;
+  }
+  return value;
+}
+
+int GlobalData::GetIntClamped(std::string_view key, int lo, int hi, int absent) {
+  bool wrongType = false;
+  std::optional<int> value = StoredInt(key, wrongType);
+  if (wrongType) {
+    WarnStoredValue(key, "(not a whole number)", "read as " + std::to_string(absent));
+    return absent;
+  }
+  if (!value) return absent;
+  if (*value < lo || *value > hi) {
+    const int clamped = *value < lo ? lo : hi;
+    WarnStoredValue(key, std::to_string(*value),
+                    "expected " + RangeText(lo, hi) + ", read as " + std::to_string(clamped));
+    return clamped;
+  }
+  return *value;
+}
+
 // ---- keyed operations --------------------------------------------------------------------------
 
 void GlobalData::SetAreaPref(std::string_view AreaName, int status) { WriteInt(Compose(_Area, AreaName), status); }
@@ -125,8 +195,13 @@ void GlobalData::SetAreaFirstVisit(std::string_view AreaName, int value) {
 }
 int GlobalData::GetAreaFirstVisit(std::string_view AreaName) { return ReadInt(Compose(_AreaFirstVist, AreaName)); }
 
-void GlobalData::SetMoneyData(std::string_view AreaName, int amount) { WriteInt(Compose(_MoneyData, AreaName), amount); }
+void GlobalData::SetMoneyData(std::string_view AreaName, int amount) {
+  WriteInt(Compose(_MoneyData, AreaName), amount);
+}
 int GlobalData::GetMoneyData(std::string_view AreaName) { return ReadInt(Compose(_MoneyData, AreaName)); }
+void GlobalData::SetMoneyValue(std::string_view AreaName, int value) {
+  WriteInt(Compose(_MoneyValue, AreaName), value);
+}
 
 void GlobalData::SetMachineData(std::string_view MachineName, int value) {
   WriteInt(Compose(_MachineData, MachineName), value);

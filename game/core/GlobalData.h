@@ -15,6 +15,7 @@
 // (GameSession.h) or by a test through Bind(). With no store bound every read gives its
 // default and every write is dropped, with one error line until a store is bound.
 // All of it is main-thread only.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,22 @@ class GlobalData {
   // Asks the store to write out now (done once, right after the player's position is saved).
   static void Save();
 
+  // ---- checked reads ---------------------------------------------------------------------
+  // A stored value is checked where it is read against what the game could have written
+  // under its key. A value outside [lo, hi], or one stored as another type (text where a
+  // number belongs), gets one warning naming the key (once per key while a store is bound)
+  // and is then treated as absent or clamped; the rest of the save is untouched, and nothing
+  // is written back here.
+  // Absent or unusable: nullopt (the warning says it is read as absent).
+  static std::optional<int> GetIntChecked(std::string_view key, int lo, int hi);
+  // Absent: `absent`; out of range: the nearer end of [lo, hi]; another type: `absent`.
+  static int GetIntClamped(std::string_view key, int lo, int hi, int absent = 0);
+  // Whether the key holds a value of any type.
+  static bool HasKey(std::string_view key);
+  // The warning of the checked reads, for callers that check a value against more than a
+  // range (once per key, like theirs).
+  static void WarnStoredValue(std::string_view key, const std::string& value, const std::string& reading);
+
   // ---- key fields: one per key, named after it with a leading underscore -------------------
   // Assigned once. The four marked "rewritten" are pointed at a per-shop or per-manager key
   // by the components that use them (and are not put back afterwards); ResetKeyFields
@@ -142,6 +159,7 @@ class GlobalData {
   static inline std::string _AreaPrice = "AreaPrice";
   static inline std::string _AreaFirstVist = "AreaFirstVist";
   static inline std::string _MoneyData = "MoneyData";
+  static inline std::string _MoneyValue = "MoneyValue";
   static inline std::string _MachineData = "MachineData";
   static inline std::string _currentMachineUpgradeLevel = "currentMachineUpgradeLevel";
   static inline std::string _UpgradeNodes = "UpgradeNodes";
@@ -196,14 +214,18 @@ class GlobalData {
   static inline const IntProperty playerOfficeNumber{&_PlayerOfficeNumbwe};
 
   // ---- keyed operations (prefix + name) ------------------------------------------------------
-  static void SetAreaPref(std::string_view AreaName, int status);  // "Area" + name
-  static bool GetAreaPref(std::string_view AreaName);              // true only when exactly 1
+  static void SetAreaPref(std::string_view AreaName, int status);       // "Area" + name
+  static bool GetAreaPref(std::string_view AreaName);                   // true only when exactly 1
   static void SetAreaPricePref(std::string_view AreaName, int amount);  // "AreaPrice" + name
   static int GetAreaPricePref(std::string_view AreaName);
   static void SetAreaFirstVisit(std::string_view AreaName, int value);  // "AreaFirstVist" + name
   static int GetAreaFirstVisit(std::string_view AreaName);
   static void SetMoneyData(std::string_view AreaName, int amount);  // "MoneyData" + name
   static int GetMoneyData(std::string_view AreaName);
+  // What the notes of a pile are worth together ("MoneyValue" + name), stored beside their
+  // count so that a restart lays the pile again at its value, whole. Saves from before it
+  // have only the count.
+  static void SetMoneyValue(std::string_view AreaName, int value);      // "MoneyValue" + name
   static void SetMachineData(std::string_view MachineName, int value);  // "MachineData" + name
   static int GetMachineData(std::string_view MachineName);
   static void SetMachineUpgrade(std::string_view MachineName, int value);  // "currentMachineUpgradeLevel" + name

@@ -1,6 +1,7 @@
 #include "game/economy/CashGenerator.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
@@ -10,6 +11,12 @@
 #include "game/core/Ranges.h"
 
 namespace {
+
+// The pile's value never wraps round: a sum past the int range stays at its top.
+int SaturatedAdd(int value, long long add) {
+  const long long sum = static_cast<long long>(value) + add;
+  return sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(std::max(sum, 0LL));
+}
 
 // Notes lie flat: rotated -90 degrees about x.
 const glm::vec3 kLyingFlat{-90.0f, 0.0f, 0.0f};
@@ -80,13 +87,33 @@ void CashGenerator::Prepare() {
 }
 
 void CashGenerator::CheckMoneyStatus() {
-  amount = gameObject() ? GlobalData::GetMoneyData(gameObject()->name()) : 0;
+  if (!gameObject() || !settingsOk_) return;  // a pile that cannot lay its notes keeps its save as it is
+  const std::string& name = gameObject()->name();
+  // The count is the pool index of the next note, so the game never stores more than the
+  // capacity: a larger count (a damaged save, or a capacity lowered since) lays a full pile,
+  // and the laying costs the same whatever the stored number.
+  amount = GlobalData::GetIntClamped(GlobalData::_MoneyData + name, 0, stackCount);
+  const std::string valueKey = GlobalData::_MoneyValue + name;
+  std::optional<int> value = GlobalData::GetIntChecked(valueKey, 0, std::numeric_limits<int>::max());
+  if (!value) {
+    // A save from before the value was stored: every note comes back as one payment, as it
+    // was laid.
+    value = SaturatedAdd(0, static_cast<long long>(kPaymentValue) * amount);
+  } else if (amount == 0 && *value > 0) {
+    GlobalData::WarnStoredValue(valueKey, std::to_string(*value), "no note lies on the pile to pay it, read as 0");
+    value = 0;
+  }
   for (int i = 0; i < amount; ++i) AddCash(1);
+  totalCash = *value;
+  const int onPile = notesOnPile();
+  collectionAmountPerNote = onPile > 0 ? totalCash / onPile : 0;
+  restored_ = true;
 }
 
 glm::vec3 CashGenerator::SlotTarget(int column) const {
   const float noteDepth = cash ? cash->transform()->localScale().z : 1.0f;
-  return cashParent->transform()->position() + glm::vec3(0.0f, 0.0f, (noteDepth + spacing) * static_cast<float>(column));
+  return cashParent->transform()->position() +
+         glm::vec3(0.0f, 0.0f, (noteDepth + spacing) * static_cast<float>(column));
 }
 
 void CashGenerator::PlaceNote(engine::GameObject& note, const glm::vec3& target) {
@@ -110,6 +137,7 @@ void CashGenerator::AddCash(int notes) {
       if (maxStackNum < 1) continue;  // full: the cursor runs on, nothing is laid
       if (cashCount >= static_cast<int>(pooledObjects.size()) || !pooledObjects[static_cast<size_t>(cashCount)]) {
         ReportOnce("the pool ran out of notes at index " + std::to_string(cashCount));
+        SaveCount();
         return;  // what this call laid stays; the call adds no value
       }
       engine::GameObject* note = pooledObjects[static_cast<size_t>(cashCount)].Get();
@@ -133,13 +161,14 @@ void CashGenerator::AddCash(int notes) {
     cashParentPosition += glm::vec3(0.0f, kLayerHeight, 0.0f);
     cashParent->transform()->SetLocalPosition(cashParentPosition);
   }
-  totalCash += kPaymentValue;
+  totalCash = SaturatedAdd(totalCash, kPaymentValue);
   const int onPile = TotalperformaceCashNumber - maxStackNum;
   collectionAmountPerNote = onPile > 0 ? totalCash / onPile : 0;
   const size_t topIndex = static_cast<size_t>(TotalperformaceCashNumber - 1);
   if (maxStackNum == 0 && TotalperformaceCashNumber >= 1 && topIndex < pooledObjects.size()) {
     if (engine::GameObject* top = pooledObjects[topIndex].Get()) PlaceNote(*top, position);
   }
+  SaveCount();
 }
 
 void CashGenerator::RewindTo(int count) {
@@ -174,15 +203,31 @@ int CashGenerator::TakeTopNote() {
     note->SetActive(false);
   }
   ++maxStackNum;
-  // The note takes its share of the value with it, so what stays is what the rest will pay.
-  const int paid = collectionAmountPerNote;
-  totalCash = std::max(0, totalCash - paid);
-  RewindTo(notesOnPile());
+  // The note takes its share of what lies on the pile, worked out afresh for each note, so
+  // the last one takes the rest and the pile pays its value whole, to the last unit.
+  const int before = notesOnPile() + 1;
+  const int paid = totalCash / before;
+  totalCash -= paid;
+  const int left = notesOnPile();
+  collectionAmountPerNote = left > 0 ? totalCash / left : 0;
+  RewindTo(left);
+  SaveCount();
   return paid;
 }
 
+void CashGenerator::EmptyValue() {
+  if (totalCash == 0) return;
+  totalCash = 0;
+  collectionAmountPerNote = 0;
+  SaveCount();
+}
+
 void CashGenerator::SaveCount() const {
-  if (gameObject()) GlobalData::SetMoneyData(gameObject()->name(), cashCount);
+  // Before the restore the pile holds none of its own notes yet: saving would overwrite them.
+  if (!restored_ || !gameObject()) return;
+  const std::string& name = gameObject()->name();
+  GlobalData::SetMoneyData(name, cashCount);
+  GlobalData::SetMoneyValue(name, totalCash);
 }
 
 void CashGenerator::OnApplicationPause(bool) { SaveCount(); }

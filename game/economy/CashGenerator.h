@@ -16,8 +16,14 @@
 // Collection takes notes from the top, and the cursor (row, column, origin), the pool index
 // `cashCount` and the saved count always equal the notes still on the pile: a partly
 // collected pile takes its next payment on the slot just freed and restarts with exactly the
-// notes it had. The count is stored under "MoneyData" + the pile object's name on pause, on
-// resume and on quit, and laid again note by note when the pile starts (one 150 payment each).
+// notes it had. Each note taken pays its share of what lies on the pile, worked out afresh,
+// so the last note takes the rest and the whole value is paid out to the last unit.
+//
+// Saved: the count under "MoneyData" + the pile object's name and the value under
+// "MoneyValue" + name, whenever either changes (each payment and each note taken) and again
+// on pause, resume and quit, but never before the pile has restored them. On start the count
+// (at most the capacity) is laid again and the value put back whole; a save with only the
+// count counts each note as one 150 payment, as it was laid.
 //
 // Scene settings: `maxStackNum` and `TotalperformaceCashNumber` both hold the capacity, the
 // pool (`amountToPool`) holds at least that many notes, and the origin starts on the first
@@ -38,29 +44,29 @@ class CashGenerator final : public engine::Behaviour {
   static constexpr float kRowShift = 1.25f;     // a row moves by note scale x minus this
 
   // ---- scene settings -------------------------------------------------------------------
-  engine::PrefabRef objectToPool;    // the banknote
-  int amountToPool = 0;              // notes spawned into the pool
-  int maxStackNum = 0;               // free slots left; set in the scene to the capacity
-  int TotalperformaceCashNumber = 0; // the capacity again
-  int numRows = 0;                   // rows per layer
-  int numColumns = 0;                // notes per row
-  float spacing = 0.1f;              // gap between neighbours in a row (world units)
+  engine::PrefabRef objectToPool;              // the banknote
+  int amountToPool = 0;                        // notes spawned into the pool
+  int maxStackNum = 0;                         // free slots left; set in the scene to the capacity
+  int TotalperformaceCashNumber = 0;           // the capacity again
+  int numRows = 0;                             // rows per layer
+  int numColumns = 0;                          // notes per row
+  float spacing = 0.1f;                        // gap between neighbours in a row (world units)
   engine::Ref<engine::GameObject> cashParent;  // the origin: the slot of the current row
 
   // ---- state (read by payers, the zone and tests) ----------------------------------------
   std::vector<engine::Ref<engine::GameObject>> pooledObjects;  // spawned without a parent
   std::vector<engine::Ref<engine::GameObject>> cashGenerated;  // on the pile, bottom first
-  int stackCount = 0;                // capacity, read on start
-  int cashCount = 0;                 // pool index of the next note = notes on the pile (saved)
-  glm::vec3 cashParentPosition{0.0f};  // origin's local position at the start of this layer
-  glm::vec3 DefaultPosition{0.0f};     // the pile object's local position; the emptied origin
-  int rowPref = 0;                   // row of the layer being filled
-  int coloumPref = 0;                // next column in that row
+  int stackCount = 0;                                          // capacity, read on start
+  int cashCount = 0;                     // pool index of the next note = notes on the pile (saved)
+  glm::vec3 cashParentPosition{0.0f};    // origin's local position at the start of this layer
+  glm::vec3 DefaultPosition{0.0f};       // the pile object's local position; the emptied origin
+  int rowPref = 0;                       // row of the layer being filled
+  int coloumPref = 0;                    // next column in that row
   engine::Ref<engine::GameObject> cash;  // the last note placed
-  glm::vec3 position{0.0f};          // the last target computed (world)
-  int amount = 0;                    // the count read from the store on start
-  int totalCash = 0;                 // the pile's value
-  int collectionAmountPerNote = 0;   // cash paid per collected note
+  glm::vec3 position{0.0f};              // the last target computed (world)
+  int amount = 0;                        // the count restored on start (the stored one, at most the capacity)
+  int totalCash = 0;                     // the pile's value
+  int collectionAmountPerNote = 0;       // cash paid per collected note
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;
@@ -82,8 +88,12 @@ class CashGenerator final : public engine::Behaviour {
   // Takes the top note off for the zone: hides it, frees its slot and lowers the value by what
   // the note pays. Returns that amount, or -1 when the pile is empty.
   int TakeTopNote();
-  // Writes the count under "MoneyData" + the object's name.
+  // Writes the count under "MoneyData" + the object's name and the value under "MoneyValue"
+  // + name; nothing until the pile has restored what was stored.
   void SaveCount() const;
+  // The value of an emptied pile goes (a pile with no room can hold value but no note).
+  void EmptyValue();
+  bool restored() const { return restored_; }
 
  private:
   // The world target of `column` in the row the origin stands on.
@@ -97,5 +107,6 @@ class CashGenerator final : public engine::Behaviour {
   glm::vec3 firstSlot_{0.0f};  // origin's local position on the first slot of layer 1
   bool prepared_ = false;
   bool settingsOk_ = false;
+  bool restored_ = false;
   bool reported_ = false;
 };

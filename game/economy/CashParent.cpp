@@ -82,7 +82,7 @@ void CashParent::CollectCoin() {
 }
 
 void CashParent::PileEmptied() {
-  if (CashGenerator* pile = cashGenerator.Get()) pile->totalCash = 0;
+  if (CashGenerator* pile = cashGenerator.Get()) pile->EmptyValue();
   CancelInvoke(kCollectName);
   if (GlobalData::DoorCoins == 1 && CashPileHooks::CurrentFlowStep && CashPileHooks::CurrentFlowStep() <= 0)
     if (CashPileHooks::MakeGameFlow) CashPileHooks::MakeGameFlow();

@@ -1,6 +1,7 @@
 #include "game/production/Machine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -75,7 +76,6 @@ void Machine::Start() {
     engine::Log::Error(Where() + ": there is no item catalogue (DataHandler); the machine makes nothing");
   if (stackData.empty()) engine::Log::Error(Where() + ": stackData is empty; the machine has no output rack");
 
-  if (Helper::MachineData* data = Data()) data->CurrentItemProcduced = GlobalData::GetMachineData(gameObject()->name());
   RestoreOutput();
 
   if (!isTruckNeedForItem) {
@@ -88,17 +88,21 @@ void Machine::Start() {
 
 void Machine::RestoreOutput() {
   Helper::MachineData* data = Data();
+  // Without its data or its rack the machine has nothing to restore into, and keeps the save.
   if (!data || stackData.empty()) return;
   Helper::StackData& output = stackData[0];
-  const int saved = data->CurrentItemProcduced;
+  // The machine stores what its output holds, so never more than its places on the rack (its
+  // capacity is not a bound here: the upgrade zone may raise it after this start).
+  const int most = static_cast<int>(std::min<size_t>(output.RackPlace.size(), std::numeric_limits<int>::max()));
+  const int saved = GlobalData::GetIntClamped(GlobalData::_MachineData + gameObject()->name(), 0, most);
   int restored = 0;
   for (; restored < saved; ++restored) {
     const size_t n = output.items.size();
     const engine::Transform* place = n < output.RackPlace.size() ? output.RackPlace[n].Get() : nullptr;
     if (!ItemObject || !place) {
-      engine::Log::Error(Where() + ": restoring " + std::to_string(saved) + " items stopped at item " +
-                         std::to_string(restored) +
-                         (ItemObject ? " (no RackPlace " + std::to_string(n) + ")" : std::string(" (no item template)")));
+      engine::Log::Error(
+          Where() + ": restoring " + std::to_string(saved) + " items stopped at item " + std::to_string(restored) +
+          (ItemObject ? " (no RackPlace " + std::to_string(n) + ")" : std::string(" (no item template)")));
       break;
     }
     engine::GameObject* item = world()->Instantiate(*ItemObject, place->position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -108,6 +112,7 @@ void Machine::RestoreOutput() {
   // The count follows what is really on the rack, so a save with more items than places does
   // not leave the machine believing it holds items it cannot give.
   data->CurrentItemProcduced = restored;
+  restored_ = true;
 }
 
 bool Machine::TruckWorking() const {
@@ -137,6 +142,7 @@ engine::Routine Machine::ProductionRoutine() {
       if (engine::GameObject* marker = MaxObject.Get(); marker && marker->activeSelf()) marker->SetActive(false);
       GenerateItems();
       data->CurrentItemProcduced += 1;
+      SaveOutput();
       co_await engine::Seconds{kProduceInterval};
       continue;
     }
@@ -220,7 +226,9 @@ void Machine::RefillOutput() {
     StartProduction();
 }
 
-void Machine::CallTheTruck() { Invoke("DelayCallTheTruck", kTruckCallDelay, [this] { DelayCallTheTruck(); }); }
+void Machine::CallTheTruck() {
+  Invoke("DelayCallTheTruck", kTruckCallDelay, [this] { DelayCallTheTruck(); });
+}
 
 void Machine::DelayCallTheTruck() {
   if (ItemsOnRack() > kTruckCallLimit) return;
@@ -296,6 +304,7 @@ engine::Routine Machine::PlayerUnloadRoutine(engine::Ref<engine::GameObject> pla
     Helper::MachineData* data = Data();
     if (!pile || !data || ItemsOnRack() == 0 || pile->stackCount >= pile->CheckMaxStack) break;
     data->CurrentItemProcduced -= 1;
+    SaveOutput();
     StackManager::Instance()->SaleStackToPlayer(carrier, stackData, Helper::WorldSpace::Global, kPlayerJumpSeconds);
     if (LerpManager* column = pile->lerpManager.Get())
       column->RunTimeFollowSpeed = TrailingRates::MachineToPlayer(pile->stackCount);
@@ -347,6 +356,7 @@ engine::Routine Machine::WorkerUnloadRoutine(engine::Ref<engine::GameObject> wor
     Helper::MachineData* data = Data();
     if (!carrier || !data || ItemsOnRack() == 0 || workers.StackCount(*carrier) >= workers.MaxStack(*carrier)) break;
     data->CurrentItemProcduced -= 1;
+    SaveOutput();
     StackManager::Instance()->SaleStackToPlayer(carrier, stackData, Helper::WorldSpace::Global, kPlayerJumpSeconds);
     workers.CheckWorkererCarryItems(*carrier);
     co_await engine::Seconds{kWorkerGiveInterval};
@@ -360,6 +370,8 @@ engine::Routine Machine::WorkerUnloadRoutine(engine::Ref<engine::GameObject> wor
 // ---- saving --------------------------------------------------------------------------------------
 
 void Machine::SaveOutput() {
+  // Before the restore the working copy holds the asset's count, not this machine's.
+  if (!restored_) return;
   if (Helper::MachineData* data = Data()) GlobalData::SetMachineData(gameObject()->name(), data->CurrentItemProcduced);
 }
 

@@ -5,8 +5,9 @@
 //
 // A machine that needs supplies (isTruckNeedForItem) produces only once its shop's truck has
 // arrived (ItemTruck starts it); it calls the truck when its output runs low. The output count
-// (MachineData.Data.CurrentItemProcduced) is saved under "MachineData" + the object's name on
-// every pause notification and on quit, and the items are spawned again on start.
+// (MachineData.Data.CurrentItemProcduced, items started included) is saved under
+// "MachineData" + the object's name whenever it changes and on every pause notification and
+// on quit, never before the machine has restored it; the items are spawned again on start.
 //
 // Timing, game seconds: a new item every 0.75 s while there is room; each item appears
 // TimeToProduceItem s after it is started, slides 0.1 s to GeneratePosition, waits 0.1 s and
@@ -34,17 +35,17 @@ class Machine final : public engine::Behaviour {
 
  public:
   // ---- content ------------------------------------------------------------------------------
-  engine::Ref<StoreManager> storeManager;  // the shop this machine belongs to
-  LiveAsset<MachineObjectData> MachineData;  // capacity, level and the output count (a working copy)
+  engine::Ref<StoreManager> storeManager;           // the shop this machine belongs to
+  LiveAsset<MachineObjectData> MachineData;         // capacity, level and the output count (a working copy)
   engine::Ref<engine::Transform> StackPosition;     // configured, not used
   engine::Ref<engine::Transform> GeneratePosition;  // where a new item passes on its way out
   engine::Ref<engine::Transform> StartPosition;     // configured, not used
   Helper::ItemType itemType = Helper::ItemType::Item;
-  std::vector<Helper::StackData> stackData;  // [0]: the output rack
-  engine::Ref<engine::GameObject> MaxObject;  // shown while the output is at capacity
+  std::vector<Helper::StackData> stackData;       // [0]: the output rack
+  engine::Ref<engine::GameObject> MaxObject;      // shown while the output is at capacity
   engine::Ref<engine::Animator> MachineAnimator;  // "On" goes false after each item
-  std::string MachineSound;  // the hum's sound name; empty: a silent machine
-  float TimeToProduceItem = 0.1f;  // seconds before a started item appears
+  std::string MachineSound;                       // the hum's sound name; empty: a silent machine
+  float TimeToProduceItem = 0.1f;                 // seconds before a started item appears
   int machineID = 0;  // number in its shop; also the delay in seconds of its first truck call
   engine::Ref<engine::GameObject> UpgradeEffects;  // shown by the upgrade zone
   engine::Ref<ItemTruck> Truck;
@@ -108,4 +109,5 @@ class Machine final : public engine::Behaviour {
   engine::RoutineHandle playerUnload_;
   engine::RoutineHandle workerUnload_;
   bool reportedNoData_ = false;
+  bool restored_ = false;  // the stored output is back on the rack: from now on it is saved
 };

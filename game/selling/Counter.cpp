@@ -1,6 +1,7 @@
 #include "game/selling/Counter.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -90,8 +91,16 @@ void Counter::Start() {
 }
 
 void Counter::GenerateStackAtPrevValue() {
-  const int saved = GlobalData::GetCounterData(gameObject()->name());
-  if (saved > 0 && Usable()) {
+  // Unusable, the counter has nothing to restore into and keeps the save as it is.
+  if (!Usable()) {
+    CheckMaxStatus();
+    return;
+  }
+  // The counter stores the items on its shelf: never more than its places.
+  const int places = static_cast<int>(std::min<size_t>(stackData[0].RackPlace.size(), std::numeric_limits<int>::max()));
+  const int saved = GlobalData::GetIntClamped(GlobalData::_CounterData + gameObject()->name(), 0, places);
+  restored_ = true;
+  if (saved > 0) {
     Helper::StackData& shelf = stackData[0];
     DataHandler* catalogue = DataHandler::Instance.get();
     const engine::GameObject* prefab = catalogue ? catalogue->GetObjectAgainstType(AcceptType) : nullptr;
@@ -168,7 +177,10 @@ void Counter::UpdateTargetPoisiton(float value) {
   lower(column->EndPoint.Get());
 }
 
-void Counter::SaveCount() { GlobalData::SetCounterData(gameObject()->name(), ItemCount()); }
+void Counter::SaveCount() {
+  // Before the restore the shelf is the scene's empty one, not what was saved.
+  if (restored_) GlobalData::SetCounterData(gameObject()->name(), ItemCount());
+}
 
 void Counter::OnApplicationPause(bool) { SaveCount(); }
 void Counter::OnApplicationQuit() { SaveCount(); }
@@ -234,6 +246,7 @@ void Counter::PlaceOnShelf(engine::GameObject& item) {
   }
   StackManager::Instance()->GenerateStackAtRack(&item, GeneratePosition.Get(), stackData, 0, Helper::WorldSpace::Local,
                                                 Helper::AreaType::Rack);
+  SaveCount();
 }
 
 engine::Routine Counter::CollectItem(engine::Ref<engine::GameObject> player) {

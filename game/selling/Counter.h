@@ -11,7 +11,7 @@
 // every 0.05 s while it is of the counter's kind and there is room; leaving stops it.
 // Worker in the zone: its unload (CollectItemFromWorker) runs under isCollectRoutineRunning,
 // one item every 0.25 s after a 0.5 s pause.
-// Pause, resume and quit save the item count.
+// The item count is saved whenever it changes and on pause, resume and quit.
 //
 // The staff, customer, sale-point, UI and tutorial classes this talks to are reached through
 // the hooks below, installed by their subsystems; with a hook missing that step is skipped.
@@ -105,7 +105,9 @@ class Counter final : public engine::Behaviour {
   // `value`, never below the column's base; x and z go to the base's.
   // StackManager::TakeItemFromPlayer already does this for each item it takes.
   void UpdateTargetPoisiton(float value);
-  // Stores the item count under "CounterData" + the object's name.
+  // Stores the item count under "CounterData" + the object's name; called whenever an item
+  // lands on or leaves the shelf, and on pause, resume and quit. Nothing is written before
+  // the restore has put the saved items back.
   void SaveCount();
 
  private:
@@ -117,6 +119,7 @@ class Counter final : public engine::Behaviour {
   bool HasRoom() const;  // needs Usable()
 
   bool collecting_ = false;  // a player unload runs
+  bool restored_ = false;    // the saved items are back: from now on the count is saved
   // The worker being unloaded. Its tray (Worker.Data) is read through WorkerHook at every
   // step rather than kept, so a worker that goes away ends the unload.
   engine::Ref<engine::GameObject> unloadingWorker_;

@@ -134,6 +134,7 @@ engine::Routine SalePoint::Sale(engine::Ref<CustomerMovement> customer) {
     Helper::StackData& shelf = storage->stackData[0];
     engine::GameObject* item = shelf.items.back().Get();
     shelf.items.pop_back();
+    storage->SaveCount();
     if (item) {
       engine::Transform* bag = c->Data[0].parent.Get();
       if (!bag) bag = c->Items.Get();

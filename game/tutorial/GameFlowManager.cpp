@@ -1,5 +1,7 @@
 #include "game/tutorial/GameFlowManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -67,7 +69,7 @@ void GameFlowManager::InstallLinks() {
 
 void GameFlowManager::Start() {
   CheckContent();
-  CurrentFlowStep = GlobalData::currentStepNumber;
+  CurrentFlowStep = RestoreStep();
   CheckStatusAtStart();
   // The stored value is the bar's fill, a share of TotalProgressSteps: the counter goes on
   // from the same place rather than from that fraction as a count (the first purchase after
@@ -98,8 +100,31 @@ void GameFlowManager::CheckContent() const {
   }
 }
 
+int GameFlowManager::RestoreStep() {
+  const std::string& key = GlobalData::_currentStepNumber;
+  // The flow stores 0 up to the list's length (every step done) and nothing else. Without a
+  // list there is no upper bound to check against, and the stored step is kept as it is.
+  const int most = StepCount() > 0 ? StepCount() : std::numeric_limits<int>::max();
+  int step = GlobalData::GetIntClamped(key, 0, most);
+  // A zone is bought only after its step has shown it, so a step behind a bought zone's
+  // (reset, negative or not a number) is not what the game wrote: it is raised to that step,
+  // and what was bought is shown again.
+  for (int i = StepCount() - 1; i > step; --i) {
+    engine::GameObject* object = StepObject(i);
+    if (!object || !GlobalData::GetAreaPref(object->name())) continue;
+    GlobalData::WarnStoredValue(
+        key, std::to_string(GlobalData::GetInt(key)),
+        "behind step " + std::to_string(i) + ", whose " + object->name() + " is bought; read as " + std::to_string(i));
+    step = i;
+    break;
+  }
+  // Written back once corrected, so every reader of the stored step sees this one.
+  if (StepCount() > 0 && step != GlobalData::currentStepNumber.get()) GlobalData::currentStepNumber = step;
+  return step;
+}
+
 void GameFlowManager::CheckStatusAtStart() {
-  const int reached = GlobalData::currentStepNumber;
+  const int reached = std::min(CurrentFlowStep, StepCount() - 1);
   for (int i = 0; i <= reached; ++i)
     if (engine::GameObject* object = StepObject(i)) object->SetActive(true);
   Invoke(kDelayAtStart, kStartDelaySeconds, [this] { DelayAtStart(); });

@@ -54,7 +54,12 @@ class GameFlowManager final : public engine::Behaviour {
   void UpgradeProgressBar(int valueUp);
   // false: camera follow off, joystick panel hidden and its input zeroed; true: back on.
   void SetCameraAndJoystcik(bool value);
-  // Reveals the objects of every step reached so far and schedules DelayAtStart.
+  // The stored step, checked against what the flow can have written: from 0 to the list's
+  // length, and never behind a step whose zone is bought. A value outside that gets one
+  // warning naming the key and is clamped or raised (and stored so).
+  int RestoreStep();
+  // Reveals the objects of every step reached so far (CurrentFlowStep) and schedules
+  // DelayAtStart.
   void CheckStatusAtStart();
   void DelayAtStart();
   void DelayEnable();

@@ -147,7 +147,10 @@ void Area::CheckAreaStatus() {
     GlobalData::SetAreaPricePref(name, Price);
     GlobalData::SetAreaFirstVisit(name, 1);
   }
-  Price = GlobalData::GetAreaPricePref(name);
+  // While the zone is not bought what is left lies between nothing and the full price;
+  // anything else is not a value the game wrote, and the zone asks its full price.
+  const int full = Price;
+  Price = GlobalData::GetIntChecked(GlobalData::_AreaPrice + name, 0, full).value_or(full);
   AfterCashDeduction = static_cast<float>(Price);
   ZoneLinks::ShowPrice(PriceText, AfterCashDeduction);
   UpdateFill(static_cast<float>(Price));
@@ -207,6 +210,8 @@ void Area::ReductCrrency() {
   if (cash < DeductCashAmount) DeductCashAmount = cash;
   CashReduct += DeductCashAmount;
   GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, DeductCashAmount);
+  // What is left is stored with the balance it came from, in the same frame.
+  GlobalData::SetAreaPricePref(gameObject()->name(), Price - CashReduct);
   ZoneLinks::StepFeedback();
   AfterCashDeduction = static_cast<float>(Price - CashReduct);
   ZoneLinks::ShowPrice(PriceText, AfterCashDeduction);

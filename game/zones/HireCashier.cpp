@@ -54,7 +54,9 @@ void HireCashier::CheckAreaStatus() {
     GlobalData::SetAreaPricePref(name, CashierPrice);
     GlobalData::SetAreaFirstVisit(name, 1);
   }
-  CashierPrice = GlobalData::GetAreaPricePref(name);
+  // Unbought, what is left lies between nothing and the full price (see Area).
+  const int full = CashierPrice;
+  CashierPrice = GlobalData::GetIntChecked(GlobalData::_AreaPrice + name, 0, full).value_or(full);
   ZoneLinks::ShowPrice(PriceText, static_cast<float>(CashierPrice));
 }
 
@@ -88,6 +90,7 @@ void HireCashier::ReductCrrency() {
   const int step = std::min(DeductCurrencyAmount, cash);
   CashReduct += step;
   GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, step);
+  GlobalData::SetAreaPricePref(gameObject()->name(), CashierPrice - CashReduct);
   ZoneLinks::StepFeedback();
   ZoneLinks::ShowPrice(PriceText, static_cast<float>(CashierPrice - CashReduct));
   if (!isCoinsEffectWorking) {

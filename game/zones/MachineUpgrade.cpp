@@ -1,5 +1,7 @@
 #include "game/zones/MachineUpgrade.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
@@ -41,7 +43,9 @@ void MachineUpgrade::CheckUpgradeStatus() {
     return;
   }
   const std::string& machineName = m->gameObject()->name();
-  level_ = GlobalData::GetMachineUpgrade(machineName);
+  // Levels run from 0 to MaxUpgradeLevel (bought out); a level beyond is read as the last.
+  level_ = GlobalData::GetIntClamped(GlobalData::_currentMachineUpgradeLevel + machineName, 0,
+                                     std::max(data->MaxUpgradeLevel, 0));
   data->ApplyLevel(level_);  // level and capacity in force
   if (level_ >= data->MaxUpgradeLevel) {
     isFullUpgraded = true;
@@ -54,11 +58,13 @@ void MachineUpgrade::CheckUpgradeStatus() {
     return;
   }
   const std::string key = PriceKey();
+  priceKey_ = key;  // kept for the pay-in steps, which write what is left at every step
   if (GlobalData::GetAreaFirstVisit(key) == 0) {
     GlobalData::SetAreaPricePref(key, data->MachineUpgrades[static_cast<size_t>(level_)].Price);
     GlobalData::SetAreaFirstVisit(key, 1);
   }
-  Price = GlobalData::GetAreaPricePref(key);
+  const int full = data->MachineUpgrades[static_cast<size_t>(level_)].Price;
+  Price = GlobalData::GetIntChecked(GlobalData::_AreaPrice + key, 0, std::max(full, 0)).value_or(full);
   totalPrice = static_cast<float>(Price);
   AfterCashDeduction = static_cast<float>(Price);
   ZoneLinks::ShowPrice(PriceText, AfterCashDeduction);
@@ -85,6 +91,7 @@ void MachineUpgrade::ReductCash() {
   if (GlobalData::Cash <= 0) return;  // quietly: no sound stop, no counter shake
   CashReduct += 1;
   GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, 1);
+  GlobalData::SetAreaPricePref(priceKey_, Price - CashReduct);
   ZoneLinks::StepFeedback();
   AfterCashDeduction = static_cast<float>(Price - CashReduct);
   ZoneLinks::ShowPrice(PriceText, AfterCashDeduction);

@@ -66,6 +66,7 @@ class MachineUpgrade final : public engine::Behaviour {
   std::string Where() const;
 
   engine::TweenHandle fill_;
+  std::string priceKey_;   // PriceKey() of the level on sale
   bool unpriced_ = false;  // the table has no price for the current level: nothing is sold
   int level_ = 0;          // the machine's level as last read
 };

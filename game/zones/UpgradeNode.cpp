@@ -46,7 +46,9 @@ void UpgradeNode::Start() {
 }
 
 void UpgradeNode::CheckUpgradeStatus() {
-  const int level = GlobalData::GetUpgradeNode(gameObject()->name());
+  // Levels run from 0 to MaxUpgrade (bought out); a level beyond is read as the last.
+  const int level =
+      GlobalData::GetIntClamped(GlobalData::_UpgradeNodes + gameObject()->name(), 0, std::max(MaxUpgrade, 0));
   CurrentUpgrade = level;
   if (level >= MaxUpgrade) {
     isFullUpgraded = true;
@@ -61,11 +63,13 @@ void UpgradeNode::CheckUpgradeStatus() {
     return;
   }
   const std::string key = PriceKey();
+  priceKey_ = key;  // kept for the pay-in steps, which write what is left at every step
   if (GlobalData::GetAreaFirstVisit(key) == 0) {
     GlobalData::SetAreaPricePref(key, Prices[static_cast<size_t>(level)]);
     GlobalData::SetAreaFirstVisit(key, 1);
   }
-  Price = GlobalData::GetAreaPricePref(key);
+  const int full = Prices[static_cast<size_t>(level)];
+  Price = GlobalData::GetIntChecked(GlobalData::_AreaPrice + key, 0, std::max(full, 0)).value_or(full);
   // A level resumed after a restart counts what is left as its whole price.
   totalPrice = static_cast<float>(Price);
   AfterCashDeduction = static_cast<float>(Price);
@@ -123,6 +127,7 @@ void UpgradeNode::ReductCash() {
   }
   CashReduct += 1;
   GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, 1);
+  GlobalData::SetAreaPricePref(priceKey_, Price - CashReduct);
   ZoneLinks::StepFeedback();
   AfterCashDeduction = static_cast<float>(Price - CashReduct);
   ZoneLinks::ShowPrice(PriceText, AfterCashDeduction);

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "engine/content/ContentLibrary.h"
-#include "game/core/ConfigAssets.h"
+#include "engine/core/Log.h"
 #include "game/GameModule.h"
+#include "game/core/ConfigAssets.h"
 #include "tests/game/economy/EconomyFixture.h"
 
 namespace economy_test {
@@ -137,8 +138,7 @@ TEST_F(CollectionTest, APartlyCollectedPileKeepsTheValueItsNotesWillPay) {
     paid += entry.second;
   }
   EXPECT_EQ(GlobalData::Cash, paid);
-  EXPECT_LE(paid, 300);
-  EXPECT_GE(paid, 300 - 6) << "only the rounding of the share per note is lost";
+  EXPECT_EQ(paid, 300) << "the two payments, whole";
 }
 
 TEST_F(CollectionTest, APartlyCollectedPileRestartsWithExactlyTheNotesOnIt) {
@@ -182,22 +182,86 @@ TEST_F(CollectionTest, PauseResumeAndQuitEachSaveTheNotesOnThePile) {
     engine::MemoryPreferenceStore store;
     EconomyWorld w(store);
     w.generator->AddCash(3);
-    w.world.SetApplicationPaused(true);
-    ASSERT_EQ(store.GetInt("MoneyDataMoneyArea"), 3);
-    if (w.world.applicationPaused()) w.world.SetApplicationPaused(false);
-    w.generator->AddCash(2);  // five on the pile now; the store still says three
-    ASSERT_EQ(store.GetInt("MoneyDataMoneyArea"), 3);
+    store.SetInt("MoneyDataMoneyArea", 0);  // as if the last write had not been kept
+    store.SetInt("MoneyValueMoneyArea", 0);
     c.trigger(w.world);
-    EXPECT_EQ(store.GetInt("MoneyDataMoneyArea"), 5);
+    EXPECT_EQ(store.GetInt("MoneyDataMoneyArea"), 3);
+    EXPECT_EQ(store.GetInt("MoneyValueMoneyArea"), 150) << "three notes of one payment";
   }
 }
 
-TEST_F(CollectionTest, AStoredCountBeyondTheCapacityLaysWhatFitsAndAddsValueForTheRest) {
-  store_.SetInt("MoneyDataMoneyArea", 13);
+TEST_F(CollectionTest, EachPaymentAndEachNoteTakenIsStoredAtOnceWithTheValue) {
   EconomyWorld w(store_);
-  EXPECT_EQ(w.generator->amount, 13);
-  EXPECT_EQ(w.generator->notesOnPile(), 10);
-  EXPECT_EQ(w.generator->totalCash, 13 * 150);
+  Listen();
+  w.generator->AddCash(1);
+  EXPECT_EQ(store_.GetInt("MoneyDataMoneyArea"), 1);
+  EXPECT_EQ(store_.GetInt("MoneyValueMoneyArea"), 150);
+  w.generator->AddCash(20);  // the rest of the layer, worth one payment
+  EXPECT_EQ(store_.GetInt("MoneyDataMoneyArea"), 6);
+  EXPECT_EQ(store_.GetInt("MoneyValueMoneyArea"), 300);
+  w.Settle();
+  w.Enter();
+  // Every frame the pile's stored value and the cash add up to what was paid onto it.
+  for (int frame = 0; frame < 30; ++frame) {
+    w.Step();
+    EXPECT_EQ(store_.GetInt("MoneyDataMoneyArea"), w.generator->notesOnPile());
+    EXPECT_EQ(store_.GetInt("MoneyValueMoneyArea") + store_.GetInt("Cash"), 300) << "frame " << frame;
+  }
+  EXPECT_EQ(w.generator->notesOnPile(), 0);
+  EXPECT_EQ(store_.GetInt("Cash"), 300);
+}
+
+TEST_F(CollectionTest, AFullPileKeepsItsWholeValueAcrossRestartsAndPaysItToTheLastUnit) {
+  PileSettings twelve;
+  twelve.capacity = twelve.pool = 12;
+  {
+    EconomyWorld w(store_, twelve);
+    for (int i = 0; i < 15; ++i) w.generator->AddCash(1);  // 12 notes worth 2250 together
+    ASSERT_EQ(w.generator->notesOnPile(), 12);
+    ASSERT_EQ(w.generator->totalCash, 2250);
+    w.Settle();
+  }  // a kill: no pause, no quit
+  int paid = 0;
+  for (int run = 0; run < 4; ++run) {
+    SCOPED_TRACE("restart " + std::to_string(run));
+    EconomyWorld w(store_, twelve);
+    Listen();
+    EXPECT_EQ(w.generator->totalCash + paid, 2250);
+    w.Settle();
+    if (run < 3 && w.generator->notesOnPile() > 4) {
+      CollectPartly(w);  // a few notes each run
+    } else {
+      w.Enter();
+      w.StepSeconds(0.5);
+      EXPECT_EQ(w.generator->notesOnPile(), 0);
+    }
+    for (const auto& entry : AdditionLog::seen) paid += entry.second;
+    AdditionLog::seen.clear();
+    EXPECT_EQ(store_.GetInt("Cash"), paid);
+  }
+  EXPECT_EQ(paid, 2250) << "2250 on 12 notes pays 2250, not 12 x 187";
+}
+
+TEST_F(CollectionTest, ASaveWithOnlyTheCountLaysEachNoteAsOnePayment) {
+  store_.SetInt("MoneyDataMoneyArea", 4);
+  EconomyWorld w(store_);
+  EXPECT_EQ(w.generator->notesOnPile(), 4);
+  EXPECT_EQ(w.generator->totalCash, 600);
+  EXPECT_EQ(w.generator->collectionAmountPerNote, 150);
+}
+
+TEST_F(CollectionTest, AStoredCountBeyondTheCapacityLaysAFullPileWithOneWarning) {
+  for (int stored : {13, 1000000, 2147483647}) {
+    SCOPED_TRACE(stored);
+    engine::MemoryPreferenceStore store;
+    store.SetInt("MoneyDataMoneyArea", stored);
+    engine::LogCapture log;
+    EconomyWorld w(store);
+    EXPECT_EQ(w.generator->amount, 10);
+    EXPECT_EQ(w.generator->notesOnPile(), 10);
+    EXPECT_EQ(w.generator->totalCash, 10 * 150) << "the notes that fit, one payment each";
+    EXPECT_EQ(log.Count("\"MoneyDataMoneyArea\""), 1u);
+  }
 }
 
 TEST_F(CollectionTest, TheStarterPilePaysTheStartingCashOnce) {

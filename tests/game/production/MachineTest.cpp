@@ -136,15 +136,20 @@ TEST(MachineTest, OutputCountIsSavedOnPauseResumeAndQuit) {
     w.StepSeconds(0.5);
     ASSERT_EQ(ShopWorld::Count(*m), 3);
     ASSERT_EQ(ShopWorld::OnRack(*m), 3);
-    EXPECT_EQ(w.prefs.GetInt("MachineDataMachine1", -1), 4) << "the count is written only by the events";
+    EXPECT_EQ(w.prefs.GetInt("MachineDataMachine1", -1), 3) << "written as the item left the rack";
+    w.prefs.SetInt("MachineDataMachine1", -7);  // as if that write had not been kept
     switch (event) {
-      case Event::Pause: w.world.SetApplicationPaused(true); break;
+      case Event::Pause:
+        w.world.SetApplicationPaused(true);
+        break;
       case Event::Resume:
         w.world.SetApplicationPaused(true);
         w.prefs.SetInt("MachineDataMachine1", -7);
         w.world.SetApplicationPaused(false);
         break;
-      case Event::Quit: w.world.Quit(); break;
+      case Event::Quit:
+        w.world.Quit();
+        break;
     }
     EXPECT_EQ(w.prefs.GetInt("MachineDataMachine1", -1), 3);
   }
@@ -155,9 +160,10 @@ TEST(MachineTest, StartRestoresTheSavedOutput) {
     int saved;
     int places;
     int expected;
-    bool logsError;
+    bool warns;  // a count beyond the rack's places is not one the machine can have stored
   };
-  for (const Case& c : {Case{3, 12, 3, false}, Case{0, 12, 0, false}, Case{5, 2, 2, true}}) {
+  for (const Case& c : {Case{3, 12, 3, false}, Case{0, 12, 0, false}, Case{5, 2, 2, true}, Case{-3, 12, 0, true},
+                        Case{2147483647, 12, 12, true}}) {
     SCOPED_TRACE(c.saved);
     ShopWorld w;
     w.prefs.SetInt("MachineDataMachine1", c.saved);
@@ -170,10 +176,7 @@ TEST(MachineTest, StartRestoresTheSavedOutput) {
     for (int i = 0; i < c.expected; ++i)
       player_test::ExpectNear(m->stackData[0].items[static_cast<size_t>(i)]->transform()->position(),
                               m->stackData[0].RackPlace[static_cast<size_t>(i)]->position(), 1e-4f, "restored");
-    bool sawError = false;
-    for (const engine::LogLine& line : log.lines())
-      sawError |= line.level == engine::LogLevel::Error && line.text.find("restoring") != std::string::npos;
-    EXPECT_EQ(sawError, c.logsError);
+    EXPECT_EQ(log.Count("\"MachineDataMachine1\""), c.warns ? 1u : 0u);
     w.world.Quit();
     EXPECT_EQ(w.prefs.GetInt("MachineDataMachine1", -1), c.expected);
   }

@@ -59,7 +59,7 @@ struct CounterWorld {
     entry.TypePrefsb = engine::PrefabRef{"ItemTemplate", templ};
     catalogue->Items.push_back(entry);
 
-    if (setup.savedCount > 0) w.prefs.SetInt("CounterDataCounter1", setup.savedCount);
+    if (setup.savedCount != 0) w.prefs.SetInt("CounterDataCounter1", setup.savedCount);
     w.prefs.SetInt("currentStepNumber", setup.tutorialStep);
     w.prefs.SetInt(std::string(Helper::NameOf(setup.shop)), 1);  // rack 0 unlocked
 

@@ -161,7 +161,8 @@ TEST(CounterTest, RestoresTheSavedCountOnItsPlaces) {
   const RestoreCase cases[] = {
       {"three saved items on places 0, 1, 2", 3, 4, 3, false, false},
       {"nothing saved: the guide stays as the scene has it", 0, 4, 0, true, false},
-      {"more saved than places: the restore stops at the last place", 6, 4, 4, false, true},
+      {"more saved than places: not a count the counter stores, read as full", 6, 4, 4, false, true},
+      {"a negative count: read as none", -2, 4, 0, true, true},
   };
   for (const RestoreCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -182,7 +183,7 @@ TEST(CounterTest, RestoresTheSavedCountOnItsPlaces) {
     EXPECT_NEAR(cw.shelf().distanceY, player_test::kOffsetY * static_cast<float>(c.expected), 1e-5f);
     EXPECT_EQ(cw.guide->activeSelf(), c.guideShown);
     EXPECT_EQ(cw.full->activeSelf(), c.expected >= setup.maxItem);
-    EXPECT_EQ(log.Contains("Counter on Counter1: restoring item 5 of 6: no RackPlace 4"), c.reported);
+    EXPECT_EQ(log.Count("\"CounterDataCounter1\""), c.reported ? 1u : 0u) << "one warning naming the key";
   }
 }
 
@@ -214,7 +215,8 @@ TEST(CounterTest, PauseResumeAndQuitSaveTheCountThatTheNextRunRestores) {
     cw.EnterZone();
     cw.w.StepSeconds(0.5);
     ASSERT_EQ(cw.counter->ItemCount(), 3);
-    EXPECT_FALSE(cw.w.prefs.HasKey("CounterDataCounter1")) << "nothing is written while playing";
+    EXPECT_EQ(cw.w.prefs.GetInt("CounterDataCounter1", -1), 3) << "each item is stored as it lands";
+    cw.w.prefs.SetInt("CounterDataCounter1", -1);  // as if that write had not been kept
     cw.w.world.SetApplicationPaused(true);
     savedOnPause = cw.w.prefs.GetInt("CounterDataCounter1", -1);
 
