@@ -1,6 +1,8 @@
 #include "game/core/GlobalData.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <set>
 
@@ -66,7 +68,11 @@ void GlobalData::IntProperty::set(int value) const { WriteInt(*key_, value); }
 
 float GlobalData::FloatProperty::get() const {
   engine::PreferenceStore* s = Store();
-  return s ? s->GetFloat(*key_) : 0.0f;
+  const float value = s ? s->GetFloat(*key_) : 0.0f;
+  // The game writes only finite numbers; an infinite or NaN one would poison what it feeds.
+  if (std::isfinite(value)) return value;
+  WarnStoredValue(*key_, std::to_string(value), "read as 0");
+  return 0.0f;
 }
 void GlobalData::FloatProperty::set(float value) const {
   if (engine::PreferenceStore* s = Store()) s->SetFloat(*key_, value);
@@ -228,8 +234,9 @@ int GlobalData::GetCounterData(std::string_view CounterName) { return ReadInt(Co
 void GlobalData::SetRackUnlock(Helper::Shop shopname) {
   std::string_view key = ShopName(shopname, "SetRackUnlock");
   if (key.empty()) return;
-  // A count at the top of the int range stays there instead of wrapping to a negative count.
-  const int count = ReadInt(key);
+  // A count at the top of the int range stays there instead of wrapping to a negative count,
+  // and a negative one (never written by the game) counts from none.
+  const int count = std::max(ReadInt(key), 0);
   WriteInt(key, count == std::numeric_limits<int>::max() ? count : count + 1);
 }
 

@@ -51,13 +51,11 @@ void StoreManager::Start() {
 }
 
 void StoreManager::RefreshRacks() {
-  const int stored = GlobalData::GetRackUnlock(shopnumber);
+  // The count of racks bought in this shop, stored under the shop's name: never below none nor
+  // above the racks there are (only those are activated).
   const int racks = static_cast<int>(itemRacks.size());
-  if (stored > racks)
-    engine::Log::Warning("StoreManager on " + gameObject()->Path() + ": " + std::to_string(stored) +
-                         " racks are stored as unlocked in " + std::string(Helper::NameOf(shopnumber)) +
-                         " but it has " + std::to_string(racks) + "; only those are activated");
-  const int unlocked = std::clamp(stored, 0, racks);
+  const std::string_view key = Helper::NameOf(shopnumber);
+  const int unlocked = key.empty() ? 0 : GlobalData::GetIntClamped(key, 0, racks);
   for (int i = 0; i < unlocked; ++i) itemRacks[static_cast<size_t>(i)].isActive = true;
 }
 

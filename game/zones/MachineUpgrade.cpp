@@ -113,7 +113,8 @@ void MachineUpgrade::Complete() {
   Machine* m = machine.Get();
   if (!m) return;
   const std::string machineName = m->gameObject()->name();
-  const int newLevel = GlobalData::GetMachineUpgrade(machineName) + 1;
+  // From the level read (and checked) on start: a damaged stored level is not carried on.
+  const int newLevel = level_ + 1;
   GlobalData::SetMachineUpgrade(machineName, newLevel);
   if (engine::GameObject* effects = m->UpgradeEffects.Get()) {
     effects->SetActive(true);

@@ -3,6 +3,7 @@
 // with their own defaults, and what happens with no store bound.
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "tests/game/core/CoreFixture.h"
@@ -169,8 +170,7 @@ TEST_F(GlobalDataTest, KeyedOperationsAppendTheNameToTheirPrefix) {
       {"AreaPref", GlobalData::SetAreaPref, [](std::string_view n) { return GlobalData::GetAreaPref(n) ? 1 : 0; },
        "Shop1Rack2", "AreaShop1Rack2"},
       {"AreaPricePref", GlobalData::SetAreaPricePref, GlobalData::GetAreaPricePref, "Oven3", "AreaPriceOven3"},
-      {"AreaFirstVisit", GlobalData::SetAreaFirstVisit, GlobalData::GetAreaFirstVisit, "HRArea",
-       "AreaFirstVistHRArea"},
+      {"AreaFirstVisit", GlobalData::SetAreaFirstVisit, GlobalData::GetAreaFirstVisit, "HRArea", "AreaFirstVistHRArea"},
       {"MoneyData", GlobalData::SetMoneyData, GlobalData::GetMoneyData, "CashPile", "MoneyDataCashPile"},
       {"MachineData", GlobalData::SetMachineData, GlobalData::GetMachineData, "Oven", "MachineDataOven"},
       {"MachineUpgrade", GlobalData::SetMachineUpgrade, GlobalData::GetMachineUpgrade, "Oven",
@@ -201,8 +201,8 @@ TEST_F(GlobalDataTest, RackUnlockCountsPerShopUnderTheShopName) {
   GlobalData::SetRackUnlock(Helper::Shop::Shop1);
   EXPECT_TRUE(StoredInt("Shop1", 2));
   EXPECT_EQ(GlobalData::GetRackUnlock(Helper::Shop::Shop1), 2);
-  const Helper::Shop others[] = {Helper::Shop::Shop2, Helper::Shop::Shop3, Helper::Shop::Shop4,
-                                 Helper::Shop::Shop5, Helper::Shop::Shop6};
+  const Helper::Shop others[] = {Helper::Shop::Shop2, Helper::Shop::Shop3, Helper::Shop::Shop4, Helper::Shop::Shop5,
+                                 Helper::Shop::Shop6};
   int times = 1;
   for (Helper::Shop shop : others) {
     for (int i = 0; i < times; ++i) GlobalData::SetRackUnlock(shop);
@@ -222,6 +222,51 @@ TEST_F(GlobalDataTest, RackUnlockCountsPerShopUnderTheShopName) {
   store_.SetInt("Shop2", std::numeric_limits<int>::max());
   GlobalData::SetRackUnlock(Helper::Shop::Shop2);
   EXPECT_EQ(GlobalData::GetRackUnlock(Helper::Shop::Shop2), std::numeric_limits<int>::max());
+  // A negative count, which the game never stores, counts from none: the rack bought shows.
+  store_.SetInt("Shop3", -4);
+  GlobalData::SetRackUnlock(Helper::Shop::Shop3);
+  EXPECT_EQ(GlobalData::GetRackUnlock(Helper::Shop::Shop3), 1);
+}
+
+// The checked reads: what is out of range or of another type is said once per key and read
+// clamped or as absent; what is in range is read as it is.
+TEST_F(GlobalDataTest, CheckedReadsWarnOncePerKeyAndClampOrReadAsAbsent) {
+  struct Case {
+    const char* label;
+    void (*store)(engine::PreferenceStore&);
+    int clamped;                 // GetIntClamped("K", 0, 10, 3)
+    std::optional<int> checked;  // GetIntChecked("K", 0, 10)
+    bool warns;
+  };
+  const Case cases[] = {
+      {"absent", [](engine::PreferenceStore&) {}, 3, std::nullopt, false},
+      {"in range", [](engine::PreferenceStore& s) { s.SetInt("K", 7); }, 7, 7, false},
+      {"the ends are in range", [](engine::PreferenceStore& s) { s.SetInt("K", 10); }, 10, 10, false},
+      {"below", [](engine::PreferenceStore& s) { s.SetInt("K", -1); }, 0, std::nullopt, true},
+      {"far above", [](engine::PreferenceStore& s) { s.SetInt("K", std::numeric_limits<int>::max()); }, 10,
+       std::nullopt, true},
+      {"the int minimum", [](engine::PreferenceStore& s) { s.SetInt("K", std::numeric_limits<int>::min()); }, 0,
+       std::nullopt, true},
+      {"text", [](engine::PreferenceStore& s) { s.SetString("K", "7"); }, 3, std::nullopt, true},
+      {"a float", [](engine::PreferenceStore& s) { s.SetFloat("K", 7.0f); }, 3, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    store_.DeleteAll();
+    GlobalData::Bind(&store_);  // re-arms the warnings
+    c.store(store_);
+    engine::LogCapture log;
+    EXPECT_EQ(GlobalData::GetIntClamped("K", 0, 10, 3), c.clamped);
+    EXPECT_EQ(GlobalData::GetIntChecked("K", 0, 10), c.checked);
+    EXPECT_EQ(GlobalData::GetIntClamped("K", 0, 10, 3), c.clamped) << "reads again the same";
+    EXPECT_EQ(log.Count("\"K\""), c.warns ? 1u : 0u) << "once for the key, however often it is read";
+    EXPECT_EQ(store_.Size(), c.warns || c.checked ? 1u : 0u) << "the stored value is left as it is";
+  }
+  // A float property that is not finite reads as 0, with the same warning.
+  store_.SetFloat("progressFiller", std::numeric_limits<float>::quiet_NaN());
+  engine::LogCapture log;
+  EXPECT_EQ(GlobalData::ProgressFiller.get(), 0.0f);
+  EXPECT_EQ(log.Count("\"progressFiller\""), 1u);
 }
 
 TEST_F(GlobalDataTest, CashierAtCustomerCounterReadsTheBareKeyUntilAShopRewritesIt) {

@@ -189,19 +189,25 @@ struct UnlockCase {
   bool warned;
 };
 
+constexpr int kNotStored = -1000;
 const UnlockCase kUnlockCases[] = {
-    {"no count stored: the scene's flags stay", -1, {true, false, true}, {true, false, true}, false},
+    {"no count stored: the scene's flags stay", kNotStored, {true, false, true}, {true, false, true}, false},
     {"a count of 0 leaves the scene's flags", 0, {false, true, false}, {false, true, false}, false},
     {"the first racks in order", 2, {false, false, false}, {true, true, false}, false},
     {"nothing is made inactive", 1, {false, false, true}, {true, false, true}, false},
     {"a count beyond the racks activates only those there are", 7, {false, false, false}, {true, true, true}, true},
+    {"a negative count (never stored by the game) activates none",
+     -2,
+     {false, true, false},
+     {false, true, false},
+     true},
 };
 
 TEST(StoreManagerTest, RefreshRacksActivatesTheStoredNumberOfExistingRacks) {
   for (const UnlockCase& c : kUnlockCases) {
     SCOPED_TRACE(c.label);
     ShopWorld shop;
-    if (c.stored >= 0) shop.prefs.SetInt("Shop1", c.stored);
+    if (c.stored != kNotStored) shop.prefs.SetInt("Shop1", c.stored);
     std::vector<RackLayout> racks;
     for (bool active : c.initial) racks.push_back({ItemType::Item, 0, active, 1});
     engine::LogCapture log;
@@ -211,7 +217,7 @@ TEST(StoreManagerTest, RefreshRacksActivatesTheStoredNumberOfExistingRacks) {
         EXPECT_EQ(store->itemRacks[r].isActive, c.expected[r]) << "rack " << r << " pass " << pass;
       store->RefreshRacks();
     }
-    EXPECT_EQ(log.Contains("only those are activated"), c.warned);
+    EXPECT_EQ(log.Count("\"Shop1\""), c.warned ? 1u : 0u) << "one warning naming the key, however many refreshes";
   }
 }
 
