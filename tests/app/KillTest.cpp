@@ -285,8 +285,12 @@ TEST_F(KillTest, AKilledGameRestartsFromTheEndOfAFrameWithItsMoney) {
     for (const auto& [key, value] : before) {
       auto it = after.find(key);
       ASSERT_NE(it, after.end()) << key << " is gone after the restart (turn " << turn << ")";
-      if (OnlyGrows(key)) EXPECT_GE(it->second, value) << key << " went back (turn " << turn << ")";
-      if (StartsWith(key, "AreaPrice")) EXPECT_LE(it->second, value) << key << " went back (turn " << turn << ")";
+      if (OnlyGrows(key)) {
+        EXPECT_GE(it->second, value) << key << " went back (turn " << turn << ")";
+      }
+      if (StartsWith(key, "AreaPrice")) {
+        EXPECT_LE(it->second, value) << key << " went back (turn " << turn << ")";
+      }
     }
   }
   std::string hits;
