@@ -13,10 +13,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Script.h"
 #include "engine/audio/Audio.h"
 #include "engine/nav/Navigation.h"
+#include "engine/prefs/SqlitePreferenceStore.h"
+#include "game/core/GlobalData.h"
 #include "game/customers/CustomerManager.h"
 #include "tests/support/CountingAllocator.h"
 #include "tests/support/GameWorld.h"
@@ -93,6 +96,59 @@ void BM_FirstShopFrame(benchmark::State& state) {
 }
 // 60 s of play: long enough to cover whole rounds of restocking, paying and collecting.
 BENCHMARK(BM_FirstShopFrame)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+
+// The same frames over the save file the game uses (SQLite, WAL): what storing every change
+// at once costs a frame of the busy shop. The counters say how often the save changes: the
+// values that changed per second of play and the share of frames that changed any.
+void BM_FirstShopFrameOnFile(benchmark::State& state) {
+  Playthrough play;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "shopstack-bench-save";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto opened = engine::SqlitePreferenceStore::Open((dir / "prefs.sqlite3").string());
+  play.game.world.SetPrefs(opened.store.get());
+  GlobalData::Bind(opened.store.get());  // the scene load writes before the first frame rebinds
+  if (!play.Start()) {
+    state.SkipWithError(play.error.c_str());
+    return;
+  }
+  while (play.clock < kBusyAt) play.Frame();
+  uint64_t frames = 0, changed = 0, framesWithChanges = 0;
+  std::vector<engine::PreferenceStore::Entry> before = opened.store->All();
+  for (auto _ : state) {
+    play.Frame();
+    ++frames;
+    state.PauseTiming();
+    std::vector<engine::PreferenceStore::Entry> after = opened.store->All();
+    uint64_t n = 0;
+    size_t i = 0, j = 0;
+    while (i < before.size() || j < after.size()) {
+      if (j == after.size() || (i < before.size() && before[i].key < after[j].key)) {
+        ++n, ++i;
+      } else if (i == before.size() || after[j].key < before[i].key) {
+        ++n, ++j;
+      } else {
+        const auto& a = before[i++];
+        const auto& b = after[j++];
+        if (a.type != b.type || a.intValue != b.intValue || a.floatValue != b.floatValue ||
+            a.stringValue != b.stringValue)
+          ++n;
+      }
+    }
+    changed += n;
+    framesWithChanges += n > 0 ? 1 : 0;
+    before = std::move(after);
+    state.ResumeTiming();
+  }
+  const double seconds = static_cast<double>(frames) * kFrame;
+  state.counters["values_changed_per_s"] = static_cast<double>(changed) / seconds;
+  state.counters["frames_with_changes"] = static_cast<double>(framesWithChanges) / static_cast<double>(frames);
+  // The world outlives the file store here: it goes back to its own before the store closes.
+  play.game.world.SetPrefs(&play.game.prefs);
+  GlobalData::Bind(&play.game.prefs);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FirstShopFrameOnFile)->Iterations(3600)->Unit(benchmark::kMicrosecond);
 
 void BM_FirstShopLoadWithCachedNavmesh(benchmark::State& state) {
   const std::filesystem::path cache = std::filesystem::temp_directory_path() / "shopstack-bench-navcache";
