@@ -28,7 +28,7 @@ bool ParseUnsigned(const std::string& text, uint64_t& out) {
 const char* Usage() {
   return "usage: shopstack [--headless] [--data-dir DIR] [--fresh] [--seed N] [--scene NAME|FILE]\n"
          "                 [--seconds N] [--speed X] [--bot] [--script FILE]\n"
-         "                 [--screenshot FILE --at SECONDS] [--dump-state FILE] [--window WxH]\n";
+         "                 [--screenshot FILE --at SECONDS] [--shots DIR] [--dump-state FILE] [--window WxH]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -73,6 +73,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::s
       if (!value(out.script)) return false;
     } else if (a == "--screenshot") {
       if (!value(out.screenshot)) return false;
+    } else if (a == "--shots") {
+      if (!value(out.shotsDir)) return false;
     } else if (a == "--dump-state") {
       if (!value(out.dumpState)) return false;
     } else if (a == "--seed") {

@@ -29,6 +29,7 @@ struct Options {
   std::string script;
   std::string screenshot;
   std::optional<double> screenshotAt;
+  std::string shotsDir;  // where the script's `screenshot NAME` lines write their pictures
   std::string dumpState;
   int windowWidth = 540;
   int windowHeight = 960;

@@ -28,6 +28,8 @@ class FrontEnd {
   virtual void Close(engine::World& world) = 0;
   // True once a requested screenshot has been written (the run then ends).
   virtual bool Done() const = 0;
+  // A script's `screenshot NAME` (--shots runs): the next drawn frame as a picture.
+  virtual void TakeShot(const std::string& name) = 0;
 };
 
 using FrontEndFactory = std::function<std::unique_ptr<FrontEnd>()>;

@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -140,6 +142,20 @@ int Run(const Options& options) {
                                   : "in this build, which has no window");
     return 2;
   }
+  if (!options.shotsDir.empty()) {
+    if (options.headless || !Factory()) {
+      std::fprintf(stderr, "shopstack: --shots draws the window's frames, so it cannot run %s\n",
+                   options.headless ? "with --headless (with no display, set SDL_VIDEODRIVER=offscreen instead)"
+                                    : "in this build, which has no window");
+      return 2;
+    }
+    std::error_code made;
+    fs::create_directories(options.shotsDir, made);
+    if (!fs::is_directory(options.shotsDir, made) || access(options.shotsDir.c_str(), W_OK) != 0) {
+      std::fprintf(stderr, "shopstack: %s: cannot write screenshots there\n", options.shotsDir.c_str());
+      return 2;
+    }
+  }
   ScriptVerbs verbs;
   AddStandardVerbs(verbs);
   std::vector<ScriptCommand> script;
@@ -214,7 +230,7 @@ int Run(const Options& options) {
   }
   // Screenshots are taken at a game time, so they run on the manual clock like headless
   // runs: the same command gives the same picture.
-  const bool realClock = !options.headless && options.screenshot.empty();
+  const bool realClock = !options.headless && options.screenshot.empty() && options.shotsDir.empty();
   if (options.bot) engine::Log::Warning("--bot: the autoplayer is not built yet; the run goes on without it");
   engine::Log::Info("Running scene " + world.sceneName() + " with seed " + std::to_string(options.seed) +
                     (options.seconds ? " for " + std::to_string(*options.seconds) + " s" : std::string()));
@@ -224,6 +240,8 @@ int Run(const Options& options) {
   if (options.observer) options.observer(world);
   ScriptPlayer player(verbs, std::move(script));
   ScriptContext context{world};
+  if (frontEnd && !options.shotsDir.empty())
+    context.screenshot = [&frontEnd](const std::string& name) { frontEnd->TakeShot(name); };
   double clock = 0.0;
   auto last = std::chrono::steady_clock::now();
   const double limit = options.seconds ? *options.seconds : -1.0;

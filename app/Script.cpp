@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -141,6 +142,23 @@ void AddStandardVerbs(ScriptVerbs& verbs) {
                         std::string error;
                         if (!engine::ui::PressButton(c.world, a[0], error)) engine::Log::Warning("script: " + error);
                       }});
+  // A picture of the next drawn frame, as NAME-<width>x<height>.png in the --shots folder,
+  // so one script makes the same moments at every window size. Without a window (or
+  // without --shots) there is nothing to draw it: the line says so and the run goes on.
+  verbs.Add("screenshot",
+            {1, 1, "screenshot NAME",
+             [](const auto& a) {
+               for (char ch : a[0])
+                 if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_'))
+                   return "screenshot needs a NAME of letters, digits, '-' and '_', got '" + a[0] + "'";
+               return std::string();
+             },
+             [](ScriptContext& c, const auto& a) {
+               if (c.screenshot)
+                 c.screenshot(a[0]);
+               else
+                 engine::Log::Info("script: screenshot " + a[0] + " skipped: no window, or no --shots folder");
+             }});
   // Input: the scripted finger is touch 1, in window pixels from the top-left corner.
   verbs.Add("stick", {1, 2, "stick H V | stick off",
                       [](const auto& a) {

@@ -53,17 +53,19 @@ class ScriptVerbs {
 struct ScriptContext {
   engine::World& world;
   bool quit = false;
+  // Takes a picture of the next drawn frame under this name (the window's front end sets
+  // it in a --shots run); empty: there is nothing to take it with.
+  std::function<void(const std::string& name)> screenshot;
 };
 
 // The verbs every run has: pause, resume, quit, speed, log, set-int/set-float/set-string,
-// stick, touch, key, walk, walk-to.
+// stick, touch, key, walk, walk-to, press, screenshot.
 void AddStandardVerbs(ScriptVerbs& verbs);
 
 // Reads and checks a whole script; false with "<file>:<line>: <reason>" on the first bad line.
 bool ParseScript(std::string_view text, std::string_view fileLabel, const ScriptVerbs& verbs,
                  std::vector<ScriptCommand>& out, std::string& error);
-bool LoadScript(const std::string& path, const ScriptVerbs& verbs, std::vector<ScriptCommand>& out,
-                std::string& error);
+bool LoadScript(const std::string& path, const ScriptVerbs& verbs, std::vector<ScriptCommand>& out, std::string& error);
 
 // Plays a checked script against the clock.
 class ScriptPlayer {

@@ -14,6 +14,7 @@
 #include "game/economy/PlayerCoinEffect.h"
 #include "game/economy/_CoinsManager.h"
 #include "game/player/CameraFollow.h"
+#include "game/player/CameraFraming.h"
 #include "game/player/Collectables.h"
 #include "game/player/LerpManager.h"
 #include "game/player/PickupItems.h"
@@ -45,6 +46,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<PlayerMovement>();
   registry.Add<PlayerAnimations>();
   registry.Add<CameraFollow>();
+  registry.Add<CameraFraming>();
   registry.Add<Stack_Controller>();
   registry.Add<LerpManager>();
   registry.Add<PickupItems>();

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app/Runner.h"
@@ -19,7 +21,13 @@
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/GlUtil.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiQuery.h"
 
 namespace app {
 namespace {
@@ -56,8 +64,9 @@ bool FindFont(std::string& path, std::string& error) {
       return true;
     }
   }
-  error = "no font for the game's text: DejaVuSans.ttf not found (install fonts-dejavu-core, or set SHOPSTACK_FONT "
-          "to a .ttf file)";
+  error =
+      "no font for the game's text: DejaVuSans.ttf not found (install fonts-dejavu-core, or set SHOPSTACK_FONT "
+      "to a .ttf file)";
   return false;
 }
 
@@ -87,9 +96,11 @@ class DesktopFrontEnd final : public FrontEnd {
   bool PumpEvents(engine::World& world) override;
   void Close(engine::World& world) override;
   bool Done() const override { return renderer_ && renderer_->screenshotWritten(); }
+  void TakeShot(const std::string& name) override;
 
  private:
   void Resized();
+  void AddShotReport(engine::World& world, const std::string& name, const std::string& path);
 
   engine::sdl::SdlWindow window_;
   engine::sdl::SdlInput sdlInput_;
@@ -100,6 +111,10 @@ class DesktopFrontEnd final : public FrontEnd {
   Clock::time_point nextFrame_{};
   bool pausedByWindow_ = false;
   bool closed_ = false;
+  std::string shotsDir_;
+  engine::World* world_ = nullptr;
+  nlohmann::json shotReport_ = nlohmann::json::array();
+  std::vector<engine::ui::DrawItem> shotItems_;
 };
 
 bool DesktopFrontEnd::Open(const Options& options, engine::World& world, std::string& error) {
@@ -113,7 +128,8 @@ bool DesktopFrontEnd::Open(const Options& options, engine::World& world, std::st
     fs::path dir = fs::path(options.screenshot).parent_path();
     if (dir.empty()) dir = ".";
     if (access(dir.c_str(), W_OK) != 0) {
-      error = options.screenshot + ": cannot write the screenshot there (" + dir.string() + " is not a writable folder)";
+      error =
+          options.screenshot + ": cannot write the screenshot there (" + dir.string() + " is not a writable folder)";
       return false;
     }
   }
@@ -129,8 +145,9 @@ bool DesktopFrontEnd::Open(const Options& options, engine::World& world, std::st
   settings.width = options.windowWidth;
   settings.height = options.windowHeight;
   if (!VideoDrivers(screenshotRun_, settings.videoDrivers)) {
-    error = "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless or "
-            "set SDL_VIDEODRIVER=offscreen";
+    error =
+        "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless or "
+        "set SDL_VIDEODRIVER=offscreen";
     return false;
   }
   std::string sdlError;
@@ -145,6 +162,9 @@ bool DesktopFrontEnd::Open(const Options& options, engine::World& world, std::st
   }
   renderer->SetPresent([this] { window_.Swap(); });
   if (screenshotRun_) renderer->RequestScreenshot(options.screenshot, options.screenshotAt.value_or(0.0));
+  shotsDir_ = options.shotsDir;
+  world_ = &world;
+  if (!shotsDir_.empty()) renderer->SetDrawOnlyScreenshots(true);
   renderer_ = world.AddModule(std::move(renderer));
   Resized();
   sdlInput_.Start(*input_);
@@ -158,7 +178,7 @@ bool DesktopFrontEnd::Open(const Options& options, engine::World& world, std::st
     else
       audio->RunSilent(audioError);
   }
-  pace_ = !window_.vsync() && !screenshotRun_;
+  pace_ = !window_.vsync() && !screenshotRun_ && shotsDir_.empty();
   nextFrame_ = Clock::now();
   engine::Log::Info(std::string("Window open: ") + window_.driver() + " video, " +
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", vsync " +
@@ -196,7 +216,7 @@ bool DesktopFrontEnd::PumpEvents(engine::World& world) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
             // A screenshot is taken at a game time: pausing would keep it from ever coming.
-            if (screenshotRun_ || world.applicationPaused()) break;
+            if (screenshotRun_ || !shotsDir_.empty() || world.applicationPaused()) break;
             input_->QueueReleaseAll();
             world.SetApplicationPaused(true);
             pausedByWindow_ = true;
@@ -239,11 +259,72 @@ void DesktopFrontEnd::Close(engine::World& world) {
     engine::Log::Info("Renderer: " + std::to_string(s.drawCalls) + " draw calls in the last frame (" +
                       std::to_string(s.meshInstances) + " mesh instances, " +
                       std::to_string(s.worldQuads + s.screenQuads) + " quads)");
+    const engine::render::Renderer::DrawTotals t = renderer_->totals();
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "Renderer: %ld frames drawn, drawing %.2f ms a frame on average (worst %.2f ms), %.2f ms from frame "
+                  "to frame, at most %d draw calls",
+                  t.frames, t.meanDrawMs, t.worstDrawMs, t.meanFrameMs, t.worstDrawCalls);
+    engine::Log::Info(line);
     renderer_->Release();
   }
   sdlInput_.Stop();
   window_.Close();
   closed_ = true;
+}
+
+void DesktopFrontEnd::TakeShot(const std::string& name) {
+  if (!renderer_ || shotsDir_.empty()) return;
+  const glm::ivec2 pixels = window_.drawableSize();
+  const std::string size = std::to_string(pixels.x) + "x" + std::to_string(pixels.y);
+  const std::string path = (fs::path(shotsDir_) / (name + "-" + size + ".png")).string();
+  renderer_->QueueScreenshot(path, [this, name](const std::string& written, bool ok) {
+    if (ok && world_) AddShotReport(*world_, name, written);
+  });
+}
+
+// What a test needs to judge a picture without parsing the scene: the frame's figures, the
+// colour nothing is drawn in, and where every visible element of each screen canvas lies
+// (window pixels from the top-left). Rewritten whole after each picture.
+void DesktopFrontEnd::AddShotReport(engine::World& world, const std::string& name, const std::string& path) {
+  const engine::render::FrameStats& s = renderer_->stats();
+  const glm::ivec2 points = window_.windowSize(), pixels = window_.drawableSize();
+  nlohmann::json shot;
+  shot["name"] = name;
+  shot["file"] = fs::path(path).filename().string();
+  shot["time"] = world.time().time;
+  shot["pixels"] = {pixels.x, pixels.y};
+  shot["screen"] = {points.x, points.y};
+  shot["drawCalls"] = s.drawCalls;
+  shot["meshInstances"] = s.meshInstances;
+  shot["quads"] = s.worldQuads + s.screenQuads;
+  if (const engine::Camera* camera = engine::Camera::Main(world)) {
+    const engine::Color c = camera->backgroundColor;
+    shot["background"] = {static_cast<int>(c.r * 255.0f + 0.5f), static_cast<int>(c.g * 255.0f + 0.5f),
+                          static_cast<int>(c.b * 255.0f + 0.5f)};
+  }
+  nlohmann::json elements = nlohmann::json::array();
+  engine::ui::CollectDrawList(world, shotItems_);
+  for (const engine::ui::DrawItem& item : shotItems_) {
+    const engine::Component* c = item.kind == engine::ui::DrawItem::Kind::Image
+                                     ? static_cast<const engine::Component*>(item.image)
+                                     : static_cast<const engine::Component*>(item.text);
+    if (!c || item.rect.empty()) continue;
+    if (item.kind == engine::ui::DrawItem::Kind::Text && item.text->text.empty()) continue;
+    nlohmann::json e;
+    e["canvas"] = item.canvas ? item.canvas->gameObject()->name() : "";
+    e["path"] = c->gameObject()->Path();
+    e["kind"] = item.kind == engine::ui::DrawItem::Kind::Image ? "image" : "text";
+    e["rect"] = {item.rect.x, item.rect.y, item.rect.width, item.rect.height};
+    elements.push_back(std::move(e));
+  }
+  shot["ui"] = std::move(elements);
+  shotReport_.push_back(std::move(shot));
+  const std::string size = std::to_string(pixels.x) + "x" + std::to_string(pixels.y);
+  const fs::path reportPath = fs::path(shotsDir_) / ("shots-" + size + ".json");
+  std::ofstream out(reportPath);
+  out << shotReport_.dump(1) << "\n";
+  if (!out) engine::Log::Error(reportPath.string() + ": cannot write the screenshot report");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kNames[kSpriteShapeCount] = {"Square", "Circle", "Ring", "SoftDisc", "Arrow",
-                                                         "RoundedSquare"};
+constexpr std::string_view kNames[kSpriteShapeCount] = {
+    "Square", "Circle", "Ring", "SoftDisc", "Arrow", "RoundedSquare", "Banknote", "Gem", "Coin", "Gear", "Pin"};
 
 // Signed distance (negative inside) to coverage with an antialiased edge one texel wide.
 float EdgeCoverage(float distance, float texel) { return std::clamp(0.5f - distance / texel, 0.0f, 1.0f); }
@@ -16,6 +16,27 @@ float RoundedBoxDistance(float x, float y, float half, float radius) {
   float qx = std::fabs(x) - half + radius, qy = std::fabs(y) - half + radius;
   float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
   return outside + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+float RoundedRectDistance(float x, float y, float halfX, float halfY, float radius) {
+  float qx = std::fabs(x) - halfX + radius, qy = std::fabs(y) - halfY + radius;
+  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+// Distance to a convex polygon given counter-clockwise (negative inside); exact inside and
+// along the edges, a little short past the corners, which a one-texel edge never shows.
+template <size_t N>
+float ConvexDistance(float x, float y, const float (&pts)[N][2]) {
+  float d = -1e9f;
+  for (size_t i = 0; i < N; ++i) {
+    const float* a = pts[i];
+    const float* b = pts[(i + 1) % N];
+    float ex = b[0] - a[0], ey = b[1] - a[1];
+    float len = std::hypot(ex, ey);
+    // Outward normal of a counter-clockwise edge.
+    d = std::max(d, ((x - a[0]) * ey - (y - a[1]) * ex) / len);
+  }
+  return d;
 }
 
 }  // namespace
@@ -35,7 +56,9 @@ bool FindSpriteShape(std::string_view name, SpriteShape& out) {
   return false;
 }
 
-std::string_view SpriteShapeList() { return "Square, Circle, Ring, SoftDisc, Arrow, RoundedSquare"; }
+std::string_view SpriteShapeList() {
+  return "Square, Circle, Ring, SoftDisc, Arrow, RoundedSquare, Banknote, Gem, Coin, Gear, Pin";
+}
 
 float SpriteCoverage(SpriteShape shape, float u, float v, float texel) {
   // Centred coordinates: -0.5..0.5 across the square.
@@ -66,6 +89,44 @@ float SpriteCoverage(SpriteShape shape, float u, float v, float texel) {
     }
     case SpriteShape::RoundedSquare:
       return EdgeCoverage(RoundedBoxDistance(x, y, 0.5f - texel, 0.12f), texel);
+    case SpriteShape::Banknote: {
+      // A wide note with a round medallion cut out of its middle and a frame line inside.
+      float note = RoundedRectDistance(x, y, 0.47f - texel, 0.3f, 0.05f);
+      float frame = std::fabs(RoundedRectDistance(x, y, 0.37f, 0.2f, 0.03f)) - 0.025f;
+      float medallion = std::fabs(r - 0.12f) - 0.035f;
+      return EdgeCoverage(std::max(note, -std::min(frame, medallion)), texel);
+    }
+    case SpriteShape::Gem: {
+      // A cut stone: a flat table on top, the crown's shoulders and the pointed pavilion,
+      // with the girdle cut out as a thin line.
+      static const float outline[5][2] = {
+          {0.0f, -0.44f}, {0.46f, 0.1f}, {0.26f, 0.32f}, {-0.26f, 0.32f}, {-0.46f, 0.1f}};
+      float stone = ConvexDistance(x, y, outline);
+      float girdle = std::fabs(y - 0.1f) - 0.022f;
+      return EdgeCoverage(std::max(stone, -girdle), texel);
+    }
+    case SpriteShape::Coin: {
+      // A disc with its rim set off by a thin groove.
+      float disc = r - 0.48f + texel;
+      float groove = std::fabs(r - 0.36f) - 0.03f;
+      return EdgeCoverage(std::max(disc, -groove), texel);
+    }
+    case SpriteShape::Gear: {
+      // Eight teeth round a ring, a hole in the middle.
+      float angle = std::atan2(y, x);
+      float tooth = std::clamp(std::cos(8.0f * angle) * 2.5f, -1.0f, 1.0f) * 0.5f + 0.5f;
+      float outer = r - (0.36f + 0.11f * tooth) + texel;
+      float hole = 0.15f - r;
+      return EdgeCoverage(std::max(outer, hole), texel);
+    }
+    case SpriteShape::Pin: {
+      // A map pin: a round head with a hole, narrowing to a point at the bottom.
+      float head = std::hypot(x, y - 0.12f) - 0.3f;
+      static const float tip[3][2] = {{0.0f, -0.47f}, {0.25f, -0.02f}, {-0.25f, -0.02f}};
+      float point = ConvexDistance(x, y, tip);
+      float hole = 0.11f - std::hypot(x, y - 0.12f);
+      return EdgeCoverage(std::max(std::min(head, point), hole), texel);
+    }
   }
   return 0.0f;
 }

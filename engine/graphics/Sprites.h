@@ -6,8 +6,22 @@
 
 namespace engine {
 
-enum class SpriteShape { Square = 0, Circle = 1, Ring = 2, SoftDisc = 3, Arrow = 4, RoundedSquare = 5 };
-inline constexpr int kSpriteShapeCount = 6;
+// Icons (Banknote, Gem, Coin, Gear, Pin) are single-colour silhouettes with cut-out
+// details, drawn in the image's colour like every other shape.
+enum class SpriteShape {
+  Square = 0,
+  Circle = 1,
+  Ring = 2,
+  SoftDisc = 3,
+  Arrow = 4,
+  RoundedSquare = 5,
+  Banknote = 6,
+  Gem = 7,
+  Coin = 8,
+  Gear = 9,
+  Pin = 10
+};
+inline constexpr int kSpriteShapeCount = 11;
 
 // Names as content writes them, in SpriteShape order.
 std::span<const std::string_view> SpriteShapeNames();

@@ -1,7 +1,9 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Camera.h"
 
@@ -71,17 +73,49 @@ void Renderer::EndFrame(World& world) {
   if (!ready_) return;
   // F3 through Input, so a script's key press toggles it as a real one does.
   if (const Input* input = world.GetModule<Input>(); input && input->KeyPressed(Key::F3)) ToggleOverlay();
+  // A float clock lands a hair either side of a frame boundary: allow for it.
+  const bool shotDue = screenshotPending() && world.time().time + 1e-6 >= screenshotAt_;
+  if (drawOnlyShots_ && !shotDue && queuedShots_.empty()) return;
   const Clock::time_point drawStart = Clock::now();
   stats_.simulationMs = std::chrono::duration<double, std::milli>(drawStart - stepStart_).count();
   DrawFrame(world);
-  // A float clock lands a hair either side of a frame boundary: allow for it.
-  if (screenshotPending() && world.time().time + 1e-6 >= screenshotAt_) WriteScreenshot();
+  if (shotDue) WriteScreenshot();
+  if (!queuedShots_.empty()) {
+    QueuedShot shot = std::move(queuedShots_.front());
+    queuedShots_.erase(queuedShots_.begin());
+    std::string error;
+    const bool ok = WritePng(shot.path, error);
+    if (!ok) Log::Error(error);
+    if (shot.written) shot.written(shot.path, ok);
+  }
   if (present_) present_();
   const Clock::time_point end = Clock::now();
   stats_.drawMs = std::chrono::duration<double, std::milli>(end - drawStart).count();
   stats_.frameMs = haveLastFrame_ ? std::chrono::duration<double, std::milli>(end - lastFrameEnd_).count() : 0.0;
+  ++framesDrawn_;
+  drawMsSum_ += stats_.drawMs;
+  drawMsWorst_ = std::max(drawMsWorst_, stats_.drawMs);
+  drawCallsWorst_ = std::max(drawCallsWorst_, stats_.drawCalls);
+  if (haveLastFrame_) {
+    ++framesTimed_;
+    frameMsSum_ += stats_.frameMs;
+  }
   lastFrameEnd_ = end;
   haveLastFrame_ = true;
+}
+
+void Renderer::QueueScreenshot(std::string path, std::function<void(const std::string&, bool)> written) {
+  queuedShots_.push_back({std::move(path), std::move(written)});
+}
+
+Renderer::DrawTotals Renderer::totals() const {
+  DrawTotals t;
+  t.frames = framesDrawn_;
+  if (framesDrawn_ > 0) t.meanDrawMs = drawMsSum_ / static_cast<double>(framesDrawn_);
+  if (framesTimed_ > 0) t.meanFrameMs = frameMsSum_ / static_cast<double>(framesTimed_);
+  t.worstDrawMs = drawMsWorst_;
+  t.worstDrawCalls = drawCallsWorst_;
+  return t;
 }
 
 void Renderer::DrawFrame(World& world) {

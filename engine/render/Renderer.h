@@ -66,6 +66,12 @@ class Renderer final : public WorldModule {
   // PNG at `path`.
   void RequestScreenshot(std::string path, double atSeconds);
   bool screenshotWritten() const { return screenshotWritten_; }
+  // Writes the next drawn frame to a PNG at `path`; `written` is called right after, with
+  // this frame's figures in stats(). Several may wait; each takes its own frame.
+  void QueueScreenshot(std::string path, std::function<void(const std::string& path, bool ok)> written);
+  // Draws only the frames a screenshot is taken of (a run that makes pictures of moments
+  // far apart simulates the rest as fast as a headless one).
+  void SetDrawOnlyScreenshots(bool only) { drawOnlyShots_ = only; }
   bool screenshotPending() const { return !screenshotPath_.empty() && !screenshotWritten_; }
   const std::string& screenshotError() const { return screenshotError_; }
 
@@ -75,6 +81,13 @@ class Renderer final : public WorldModule {
 
   // Of the last drawn frame.
   const FrameStats& stats() const { return stats_; }
+  // Over every frame drawn so far: how many, and the mean and worst time spent drawing one.
+  struct DrawTotals {
+    long frames = 0;
+    double meanDrawMs = 0.0, worstDrawMs = 0.0, meanFrameMs = 0.0;
+    int worstDrawCalls = 0;
+  };
+  DrawTotals totals() const;
   int drawCalls() const { return stats_.drawCalls; }
 
   const MaterialTable& materials() const { return materials_; }
@@ -100,6 +113,7 @@ class Renderer final : public WorldModule {
   void AddOverlay(World& world);
   // Screenshot.cpp
   void WriteScreenshot();
+  bool WritePng(const std::string& path, std::string& error);
 
   bool ready_ = false;
   MaterialTable materials_;
@@ -129,6 +143,15 @@ class Renderer final : public WorldModule {
   bool screenshotWritten_ = false;
   std::string screenshotError_;
   std::vector<uint8_t> readback_, flipped_;
+  struct QueuedShot {
+    std::string path;
+    std::function<void(const std::string&, bool)> written;
+  };
+  std::vector<QueuedShot> queuedShots_;
+  bool drawOnlyShots_ = false;
+  long framesDrawn_ = 0, framesTimed_ = 0;
+  double drawMsSum_ = 0.0, drawMsWorst_ = 0.0, frameMsSum_ = 0.0;
+  int drawCallsWorst_ = 0;
 
   bool overlay_ = false;
   FrameStats stats_;

@@ -8,6 +8,14 @@
 namespace engine::render {
 
 void Renderer::WriteScreenshot() {
+  screenshotWritten_ = true;
+  if (!WritePng(screenshotPath_, screenshotError_)) {
+    Log::Error(screenshotError_);
+    return;
+  }
+}
+
+bool Renderer::WritePng(const std::string& path, std::string& error) {
   const int w = framebufferWidth_, h = framebufferHeight_;
   readback_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   flipped_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
@@ -20,13 +28,12 @@ void Renderer::WriteScreenshot() {
     uint8_t* dst = &flipped_[static_cast<size_t>(y) * static_cast<size_t>(w) * 3];
     for (int x = 0; x < w; ++x) std::memcpy(dst + x * 3, src + x * 4, 3);
   }
-  screenshotWritten_ = true;
-  if (!stbi_write_png(screenshotPath_.c_str(), w, h, 3, flipped_.data(), w * 3)) {
-    screenshotError_ = screenshotPath_ + ": cannot write the screenshot";
-    Log::Error(screenshotError_);
-    return;
+  if (!stbi_write_png(path.c_str(), w, h, 3, flipped_.data(), w * 3)) {
+    error = path + ": cannot write the screenshot";
+    return false;
   }
-  Log::Info("Screenshot " + std::to_string(w) + "x" + std::to_string(h) + " written to " + screenshotPath_);
+  Log::Info("Screenshot " + std::to_string(w) + "x" + std::to_string(h) + " written to " + path);
+  return true;
 }
 
 }  // namespace engine::render

@@ -81,4 +81,11 @@ void CameraFollow::MoveCameraAnimation(bool move) {
   engine::TweenManager& tweens = world()->tweens();
   tweens.Kill(zoom_);
   zoom_ = tweens.LocalMove(camera, anchor->localPosition(), duration);
+  closeUp_ = move;
+}
+
+bool CameraFollow::zoomInCharge() const {
+  if (closeUp_) return true;
+  engine::World* w = world();
+  return w && w->tweens().IsActive(zoom_);
 }

@@ -30,9 +30,13 @@ class CameraFollow final : public engine::Behaviour {
   // true: the camera moves to TempCameraPosition's local position; false: back to
   // orignalCameraPosition's; over `duration` seconds, default easing.
   void MoveCameraAnimation(bool move);
+  // True while the close-up is in force or a zoom move is still running: the camera's place
+  // inside the rig belongs to the zoom then (CameraFraming stands aside).
+  bool zoomInCharge() const;
 
  private:
   engine::Transform* CameraTransform() const;
 
   engine::TweenHandle zoom_;
+  bool closeUp_ = false;
 };

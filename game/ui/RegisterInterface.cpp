@@ -1,5 +1,6 @@
 #include "engine/ui/Operations.h"
 #include "game/Registration.h"
+#include "game/ui/HudBadges.h"
 #include "game/ui/SettingManager.h"
 #include "game/ui/SplashScreen.h"
 #include "game/ui/UIManager.h"
@@ -49,6 +50,8 @@ void RegisterUIManagerOperations() {
 
 void RegisterInterfaceComponents(engine::ComponentRegistry& registry) {
   registry.Add<SettingManager>();
+  registry.Add<CurrencyBar>();
+  registry.Add<InstructionBanner>();
   registry.Add<SplashScreen>();
   RegisterUIManagerOperations();
   engine::ui::Operations::Register<SettingManager>("ToggleSound", &SettingManager::ToggleSound);

@@ -187,7 +187,9 @@ TEST(UIManagerHRPanel, ClosingItBringsThePointerBackOnlyIfItWasShowingAndMovesTh
     w.ui->MakeTutorialFlowAtHR();
     EXPECT_EQ(pointer->activeSelf(), pointerWasShowing);
     w.StepSeconds(follow->duration + 0.1);
-    EXPECT_LT(glm::distance(camera->localPosition(), glm::vec3(0, 9, 0)), 1e-3f) << pointerWasShowing;
+    // The normal place is the framing's, which keeps the original anchor there.
+    EXPECT_LT(glm::distance(camera->localPosition(), follow->orignalCameraPosition->localPosition()), 1e-3f)
+        << pointerWasShowing;
   }
 }
 

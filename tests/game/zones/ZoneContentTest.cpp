@@ -17,8 +17,7 @@ namespace {
 // The game's camera rig as the game scene sets it (zoomed out to 11), trailing a player
 // standing 2 units in front of the zones.
 const char* kRig = R"(,
-    {"prefab": "CameraRig", "name": "CameraRig", "position": [0, 0, -12],
-     "overrides": {"Main Camera": {"components": {"Camera": {"orthographicSize": 11}}}}})";
+    {"prefab": "CameraRig", "name": "CameraRig", "position": [0, 0, -12]})";
 
 TEST(ZoneContent, TheAreaPrefabPaysInFillsItsBarAndHidesItsMarkerWhenBought) {
   ZoneWorld w(std::string(R"({"prefab": "Zone", "name": "Rack2Zone", "position": [0, 0, 0],
