@@ -1,8 +1,8 @@
 #include "app/Script.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
