@@ -33,14 +33,15 @@ void CurrencyBar::Reflect(engine::Reflector& r) {
 }
 
 void CurrencyBar::Awake() {
-  GlobalEvents::OnUpdateCurrencyText += GlobalEvents::Handler::Of<&CurrencyBar::Refresh>(this);
+  GlobalEvents::Of(*world()).OnUpdateCurrencyText += GlobalEvents::Handler::Of<&CurrencyBar::Refresh>(this);
   subscribed_ = true;
 }
 
 void CurrencyBar::Start() { Refresh(); }
 
 void CurrencyBar::OnDestroy() {
-  if (subscribed_) GlobalEvents::OnUpdateCurrencyText -= GlobalEvents::Handler::Of<&CurrencyBar::Refresh>(this);
+  if (subscribed_)
+    GlobalEvents::Of(*world()).OnUpdateCurrencyText -= GlobalEvents::Handler::Of<&CurrencyBar::Refresh>(this);
   subscribed_ = false;
 }
 
