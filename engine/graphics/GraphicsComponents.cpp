@@ -4,6 +4,7 @@
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleBurst.h"
+#include "engine/graphics/ShowEffect.h"
 #include "engine/graphics/SpriteRenderer.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ void RegisterGraphicsComponents(ComponentRegistry& registry) {
   registry.Add<ParticleBurst>();
   registry.Add<Light>();
   registry.Add<BlobShadow>();
+  registry.Add<ShowEffect>();
 }
 
 }  // namespace engine

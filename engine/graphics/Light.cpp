@@ -12,6 +12,9 @@ void Light::Reflect(Reflector& r) {
   r.Field("color", color);
   r.Field("intensity", intensity);
   r.Field("ambient", ambient);
+  r.Field("shadowStrength", shadowStrength);
+  r.Field("shadowDistance", shadowDistance);
+  r.Field("shadowHeight", shadowHeight);
 }
 
 glm::vec3 Light::normalizedDirection() const {

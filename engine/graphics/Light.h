@@ -2,6 +2,9 @@
 // The scene's sun: one directional light. Surfaces facing against `direction` get
 // `color` x `intensity`; every surface gets `ambient` x `color` so nothing goes black.
 // The first enabled Light of a world lights it; further ones are ignored.
+// With `shadowStrength` above 0 it casts real shadows (a shadow map over the floor the
+// camera sees, out to `shadowDistance` from the camera and up to `shadowHeight`): a surface
+// the sun cannot reach loses that share of the sun's light.
 #include <glm/glm.hpp>
 #include <span>
 
@@ -21,6 +24,9 @@ class Light final : public Behaviour {
   Color color{1.0f, 0.97f, 0.92f, 1.0f};
   float intensity = 0.75f;
   float ambient = 0.45f;
+  float shadowStrength = 0.0f;  // 0..1
+  float shadowDistance = 90.0f;
+  float shadowHeight = 4.0f;
 
   void Reflect(Reflector& r) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 // A low-poly primitive drawn with a flat colour. Meshes are centred on the object: Box,
-// Sphere, Cylinder and Cone fill the cube from -0.5 to 0.5 on each axis (the cone's tip
+// RoundedBox (a box with bevelled edges), Sphere, Cylinder and Cone fill the cube from -0.5
+// to 0.5 on each axis (the cone's tip
 // at +0.5 in y); Capsule is 1 across and 2 tall (-1 to 1 in y, a person at size 0.8);
 // Plane is a 1 x 1 square at y = 0 facing up. `size` and `offset` shape and place the mesh in the object's local
 // space before the object's own transform, so a character's parts need no extra objects.
@@ -22,13 +23,13 @@ namespace engine {
 
 class Animator;
 
-enum class Primitive { Box = 0, Cylinder = 1, Sphere = 2, Capsule = 3, Plane = 4, Cone = 5 };
-inline constexpr int kPrimitiveCount = 6;
+enum class Primitive { Box = 0, Cylinder = 1, Sphere = 2, Capsule = 3, Plane = 4, Cone = 5, RoundedBox = 6 };
+inline constexpr int kPrimitiveCount = 7;
 
 template <>
 struct EnumNames<Primitive> {
   static constexpr EnumEntry kEntries[] = {{"Box", 0},     {"Cylinder", 1}, {"Sphere", 2},
-                                           {"Capsule", 3}, {"Plane", 4},    {"Cone", 5}};
+                                           {"Capsule", 3}, {"Plane", 4},    {"Cone", 5}, {"RoundedBox", 6}};
 };
 
 enum class BodyPart { None = 0, Body = 1, Head = 2, LeftArm = 3, RightArm = 4, LeftLeg = 5, RightLeg = 6 };

@@ -1,6 +1,7 @@
 #include "engine/graphics/PrimitiveMesh.h"
 
 #include <cmath>
+#include <utility>
 #include <glm/gtc/constants.hpp>
 
 namespace engine {
@@ -107,6 +108,55 @@ void Capsule(std::vector<MeshVertex>& out) {
   });
 }
 
+// A box with its edges and corners cut at 45 degrees (`kBevel` of its size): the low-poly
+// rounded look of crates, desks and machines. Every face is oriented away from the centre,
+// which is inside any convex shape.
+constexpr float kBevel = 0.08f;
+
+void OutwardTri(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+  if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0.0f) std::swap(b, c);
+  Tri(out, a, b, c);
+}
+
+void RoundedBox(std::vector<MeshVertex>& out) {
+  const float h = 0.5f, i = 0.5f - kBevel;
+  // Faces: along each axis, each side.
+  for (int axis = 0; axis < 3; ++axis)
+    for (float side : {-h, h}) {
+      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+      glm::vec3 p[4];
+      const float su[4] = {-i, i, i, -i}, sv[4] = {-i, -i, i, i};
+      for (int k = 0; k < 4; ++k) {
+        p[k][axis] = side;
+        p[k][u] = su[k];
+        p[k][v] = sv[k];
+      }
+      OutwardTri(out, p[0], p[1], p[2]);
+      OutwardTri(out, p[0], p[2], p[3]);
+    }
+  // Edges: between the faces of two axes, along the third.
+  for (int along = 0; along < 3; ++along) {
+    const int a = (along + 1) % 3, b = (along + 2) % 3;
+    for (float sa : {-1.0f, 1.0f})
+      for (float sb : {-1.0f, 1.0f}) {
+        glm::vec3 p[4];
+        for (int k = 0; k < 4; ++k) {
+          const bool onA = k < 2;  // the strip's side on the face across axis a
+          p[k][a] = sa * (onA ? h : i);
+          p[k][b] = sb * (onA ? i : h);
+          p[k][along] = (k == 0 || k == 3) ? -i : i;
+        }
+        OutwardTri(out, p[0], p[1], p[2]);
+        OutwardTri(out, p[0], p[2], p[3]);
+      }
+  }
+  // Corners.
+  for (float sx : {-1.0f, 1.0f})
+    for (float sy : {-1.0f, 1.0f})
+      for (float sz : {-1.0f, 1.0f})
+        OutwardTri(out, {sx * h, sy * i, sz * i}, {sx * i, sy * h, sz * i}, {sx * i, sy * i, sz * h});
+}
+
 }  // namespace
 
 void BuildPrimitive(Primitive primitive, std::vector<MeshVertex>& out) {
@@ -117,6 +167,7 @@ void BuildPrimitive(Primitive primitive, std::vector<MeshVertex>& out) {
     case Primitive::Capsule: Capsule(out); break;
     case Primitive::Plane: Plane(out); break;
     case Primitive::Cone: Cone(out); break;
+    case Primitive::RoundedBox: RoundedBox(out); break;
   }
 }
 

@@ -2,7 +2,7 @@
 // The triangles of each primitive, flat shaded: every triangle has its own three vertices
 // carrying the face's normal, so a cylinder shows its facets (the game's low-poly look)
 // and the renderer needs no index buffer. Triangles wind counter-clockwise seen from
-// outside. Sizes are in MeshRenderer.h: Box, Sphere, Cylinder and Cone fill the cube from
+// outside. Sizes are in MeshRenderer.h: Box, RoundedBox, Sphere, Cylinder and Cone fill the cube from
 // -0.5 to 0.5; Capsule is 1 across and 2 tall; Plane is the unit square at y = 0.
 #include <glm/glm.hpp>
 #include <vector>

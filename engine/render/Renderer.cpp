@@ -135,7 +135,7 @@ void Renderer::DrawFrame(World& world) {
     glDepthFunc(GL_LEQUAL);
     CollectMeshes(world, *camera);
     stats_.meshInstances = meshes_.instanceCount();
-    meshes_.Draw(viewProjection, LightOf(world), drawCalls);
+    meshes_.Draw(viewProjection, LightOf(world, camera), drawCalls);
 
     CollectWorldQuads(world, *camera);
     stats_.worldQuads = worldQuads_.quads().size();

@@ -103,7 +103,7 @@ class Renderer final : public WorldModule {
   void CollectMeshes(World& world, const Camera& camera);
   void CollectWorldQuads(World& world, const Camera& camera);
   void AddWorldText(const ui::WorldText& text, const Camera& camera);
-  SceneLight LightOf(const World& world) const;
+  SceneLight LightOf(const World& world, const Camera* camera) const;
   // Screen.cpp
   void CollectScreen(World& world);
   void AddScreenRect(const ui::ScreenRect& rect, const glm::vec4& uv, const Color& color, QuadMode mode);

@@ -1,6 +1,7 @@
 // The world's drawables into the mesh and world-quad batches.
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -34,14 +35,49 @@ constexpr float kPoseMargin = 0.6f;
 
 }  // namespace
 
-SceneLight Renderer::LightOf(const World& world) const {
+SceneLight Renderer::LightOf(const World& world, const Camera* camera) const {
   SceneLight light;
-  if (const Light* l = Light::Main(world)) {
-    light.direction = l->normalizedDirection();
-    light.color = {l->color.r, l->color.g, l->color.b};
-    light.intensity = l->intensity;
-    light.ambient = l->ambient;
+  const Light* l = Light::Main(world);
+  if (!l) return light;
+  light.direction = l->normalizedDirection();
+  light.color = {l->color.r, l->color.g, l->color.b};
+  light.intensity = l->intensity;
+  light.ambient = l->ambient;
+  light.shadowStrength = camera ? std::clamp(l->shadowStrength, 0.0f, 1.0f) : 0.0f;
+  if (light.shadowStrength <= 0.0f) return light;
+
+  // The map covers the floor the camera sees, and what stands on it up to `shadowHeight`:
+  // the viewport's corners cast onto the floor (a corner above the horizon reaches out to
+  // `shadowDistance`), seen along the light.
+  glm::vec3 corners[8];
+  int n = 0;
+  const float reach = std::max(l->shadowDistance, 1.0f);
+  for (glm::vec2 v : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)}) {
+    const Ray ray = camera->ViewportPointToRay(v);
+    glm::vec3 hit;
+    if (!ray.IntersectHorizontalPlane(0.0f, hit) || glm::distance(hit, ray.origin) > reach) hit = ray.GetPoint(reach);
+    hit.y = 0.0f;
+    corners[n++] = hit;
+    corners[n++] = hit + glm::vec3(0.0f, l->shadowHeight, 0.0f);
   }
+  glm::vec3 centre(0.0f);
+  for (const glm::vec3& c : corners) centre += c * 0.125f;
+  const glm::vec3 up = std::fabs(light.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  const glm::mat4 view = glm::lookAt(centre - light.direction * 100.0f, centre, up);
+  glm::vec3 lo(1e9f), hi(-1e9f);
+  for (const glm::vec3& c : corners) {
+    const glm::vec3 p = glm::vec3(view * glm::vec4(c, 1.0f));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  // Whole texels, so the shadows' edges keep still while the camera glides.
+  const float texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(MeshPass::kShadowMapSize);
+  if (texel > 0.0f) {
+    lo = glm::vec3(glm::floor(glm::vec2(lo) / texel) * texel, lo.z);
+    hi = glm::vec3(glm::ceil(glm::vec2(hi) / texel) * texel, hi.z);
+  }
+  // Casters between the light and the covered floor count too: the near plane is far back.
+  light.shadowViewProj = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z - 20.0f, -lo.z + 20.0f) * view;
   return light;
 }
 

@@ -52,6 +52,7 @@ void RegisterInterfaceComponents(engine::ComponentRegistry& registry) {
   registry.Add<SettingManager>();
   registry.Add<CurrencyBar>();
   registry.Add<InstructionBanner>();
+  registry.Add<CashPop>();
   registry.Add<SplashScreen>();
   RegisterUIManagerOperations();
   engine::ui::Operations::Register<SettingManager>("ToggleSound", &SettingManager::ToggleSound);

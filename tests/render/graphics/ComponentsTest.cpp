@@ -11,6 +11,7 @@
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleBurst.h"
+#include "engine/graphics/ShowEffect.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "tests/render/graphics/GraphicsFixture.h"
 
@@ -206,6 +207,32 @@ TEST_F(Components, BlobShadowShrinksAndFadesAsItsObjectRises) {
       EXPECT_NEAR(d.center.y, 0.01, 1e-6);  // on the floor, whatever the height
     }
   }
+}
+
+TEST_F(Components, AShowEffectCelebratesAnObjectShownInPlayButNotOneRestoredAtTheStart) {
+  Load(R"([
+    {"name": "Restored", "components": [{"type": "ShowEffect", "bursts": ["Restored/Sparks"]}],
+     "children": [{"name": "Sparks", "components": [{"type": "ParticleBurst", "lifetime": 0.5}]}]},
+    {"name": "Bought", "active": false, "components": [{"type": "ShowEffect", "bursts": ["Bought/Sparks"]}],
+     "children": [{"name": "Sparks", "components": [{"type": "ParticleBurst", "lifetime": 0.5}]}]}])");
+  StepSeconds(0.1);
+  auto* restored = Get<ShowEffect>("Restored");
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->shows(), 0);
+  EXPECT_FALSE(Get<ParticleBurst>("Restored/Sparks")->isPlaying());
+
+  StepSeconds(1.5);
+  world_.FindAny("Bought")->SetActive(true);
+  auto* bought = Get<ShowEffect>("Bought");
+  EXPECT_EQ(bought->shows(), 1);
+  EXPECT_TRUE(Get<ParticleBurst>("Bought/Sparks")->isPlaying());
+  StepSeconds(1.0);
+  EXPECT_FALSE(Get<ParticleBurst>("Bought/Sparks")->isPlaying()) << "a burst, not a fountain";
+  // Hidden and shown again (another purchase of the same object would not happen, but a
+  // panel toggling it does): it celebrates again.
+  world_.FindAny("Bought")->SetActive(false);
+  world_.FindAny("Bought")->SetActive(true);
+  EXPECT_EQ(bought->shows(), 2);
 }
 
 }  // namespace

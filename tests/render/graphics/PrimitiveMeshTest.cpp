@@ -27,7 +27,8 @@ TEST(PrimitiveMesh, EveryPrimitiveIsWellFormed) {
     size_t minTriangles;
   } cases[] = {{Primitive::Box, "Box", true, 12},          {Primitive::Cylinder, "Cylinder", true, 48},
                {Primitive::Sphere, "Sphere", true, 80},    {Primitive::Capsule, "Capsule", true, 100},
-               {Primitive::Plane, "Plane", false, 2},      {Primitive::Cone, "Cone", true, 32}};
+               {Primitive::Plane, "Plane", false, 2},      {Primitive::Cone, "Cone", true, 32},
+               {Primitive::RoundedBox, "RoundedBox", true, 44}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<MeshVertex> v;
