@@ -36,6 +36,10 @@ bool Renderer::Init(const std::string& materialsPath, const std::string& fontPat
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GLint windowSamples = 0;
+  glGetIntegerv(GL_SAMPLES, &windowSamples);
+  windowMultisampled_ = windowSamples > 1;
+  Log::Info("Renderer: the window's framebuffer has " + std::to_string(windowSamples) + " samples a pixel");
   GLenum glError = glGetError();
   if (glError != GL_NO_ERROR) {
     error = "OpenGL error " + std::to_string(glError) + " while setting up the renderer";
@@ -47,6 +51,7 @@ bool Renderer::Init(const std::string& materialsPath, const std::string& fontPat
 }
 
 void Renderer::Release() {
+  ReleaseMultisampleTarget();
   meshes_.Release();
   worldQuads_.Release();
   screenQuads_.Release();
@@ -118,7 +123,52 @@ Renderer::DrawTotals Renderer::totals() const {
   return t;
 }
 
+bool Renderer::BindMultisampleTarget() {
+  if (windowMultisampled_ || msaaFailed_) return false;
+  if (!msaaFbo_ || msaaWidth_ != framebufferWidth_ || msaaHeight_ != framebufferHeight_) {
+    ReleaseMultisampleTarget();
+    glGenFramebuffers(1, &msaaFbo_);
+    glGenRenderbuffers(1, &msaaColor_);
+    glGenRenderbuffers(1, &msaaDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, framebufferWidth_, framebufferHeight_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH_COMPONENT24, framebufferWidth_, framebufferHeight_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    msaaWidth_ = framebufferWidth_;
+    msaaHeight_ = framebufferHeight_;
+    if (!complete) {
+      ReleaseMultisampleTarget();
+      msaaFailed_ = true;
+      Log::Warning("Renderer: no multisampled framebuffer here; edges are not smoothed");
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+  return true;
+}
+
+void Renderer::ResolveMultisampleTarget() {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, framebufferWidth_, framebufferHeight_, 0, 0, framebufferWidth_, framebufferHeight_,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::ReleaseMultisampleTarget() {
+  if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+  if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+  if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
+  msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+}
+
 void Renderer::DrawFrame(World& world) {
+  const bool multisampled = BindMultisampleTarget();
   int drawCalls = 0;
   Camera* camera = Camera::Main(world);
   glViewport(0, 0, framebufferWidth_, framebufferHeight_);
@@ -154,6 +204,7 @@ void Renderer::DrawFrame(World& world) {
   screenQuads_.Draw(pixels, atlasTexture_, drawCalls);
   glEnable(GL_DEPTH_TEST);
 
+  if (multisampled) ResolveMultisampleTarget();
   stats_.drawCalls = drawCalls;
   stats_.objects = world.objectCount();
 }

@@ -99,6 +99,12 @@ class Renderer final : public WorldModule {
   using Clock = std::chrono::steady_clock;
 
   void DrawFrame(World& world);
+  // A window without multisampling (the offscreen driver gives none) draws into a 4x
+  // multisampled framebuffer of its own, resolved into the window's after each frame, so
+  // edges are smooth everywhere. False: draw straight into the window's.
+  bool BindMultisampleTarget();
+  void ResolveMultisampleTarget();
+  void ReleaseMultisampleTarget();
   // Scene.cpp
   void CollectMeshes(World& world, const Camera& camera);
   void CollectWorldQuads(World& world, const Camera& camera);
@@ -136,6 +142,10 @@ class Renderer final : public WorldModule {
   std::string overlayText_;
 
   int framebufferWidth_ = 540, framebufferHeight_ = 960;
+  bool windowMultisampled_ = false;
+  GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+  int msaaWidth_ = 0, msaaHeight_ = 0;
+  bool msaaFailed_ = false;
   std::function<void()> present_;
 
   std::string screenshotPath_;
