@@ -10,6 +10,16 @@ namespace {
 
 constexpr uint64_t Align4(uint64_t n) { return (n + 3) & ~uint64_t{3}; }
 
+// Every vertex lies in the tile's box (give or take a metre of rounding); far outside it,
+// squared distances overflow and Detour's nearest-edge search finds no edge at all.
+bool Inside(const std::vector<float>& v, const dtMeshHeader& h) {
+  for (size_t i = 0; i < v.size(); ++i) {
+    const size_t axis = i % 3;
+    if (!(v[i] >= h.bmin[axis] - 1.0f && v[i] <= h.bmax[axis] + 1.0f)) return false;  // NaN fails too
+  }
+  return true;
+}
+
 bool Finite(const float* v, size_t n) {
   for (size_t i = 0; i < n; ++i)
     if (!std::isfinite(v[i])) return false;
@@ -43,8 +53,11 @@ bool Check(const std::vector<uint8_t>& data, std::string& reason) {
   // Detour chains the links into a free list ending at element maxLinkCount - 1.
   if (h.maxLinkCount < 1) return Fail(reason, "no room for links");
   if (h.detailMeshCount != h.polyCount) return Fail(reason, "a detail mesh count unlike the polygon count");
-  if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !(h.bmin[0] < h.bmax[0]) || !(h.bmin[2] < h.bmax[2]) ||
-      !(h.bmin[1] <= h.bmax[1]))
+  constexpr float kFarthest = 1e7f;  // metres: a shop floor, with room to spare
+  if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || std::fabs(h.bmin[0]) > kFarthest ||
+      std::fabs(h.bmin[1]) > kFarthest || std::fabs(h.bmin[2]) > kFarthest || std::fabs(h.bmax[0]) > kFarthest ||
+      std::fabs(h.bmax[1]) > kFarthest || std::fabs(h.bmax[2]) > kFarthest || !(h.bmin[0] < h.bmax[0]) ||
+      !(h.bmin[2] < h.bmax[2]) || !(h.bmin[1] <= h.bmax[1]))
     return Fail(reason, "tile bounds that are not a box");
   if (!std::isfinite(h.bvQuantFactor) || !(h.bvQuantFactor > 0) || !std::isfinite(h.walkableHeight) ||
       !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
@@ -83,8 +96,7 @@ bool Check(const std::vector<uint8_t>& data, std::string& reason) {
   std::vector<dtBVNode> nodes(size_t(h.bvNodeCount));
   Copy(nodes, at);
 
-  if (!Finite(verts.data(), verts.size()) || !Finite(detailVerts.data(), detailVerts.size()))
-    return Fail(reason, "a vertex that is not finite");
+  if (!Inside(verts, h) || !Inside(detailVerts, h)) return Fail(reason, "a vertex outside the tile's bounds");
   for (size_t i = 0; i < polys.size(); ++i) {
     const dtPoly& p = polys[i];
     const std::string where = "polygon " + std::to_string(i) + ": ";
@@ -102,6 +114,8 @@ bool Check(const std::vector<uint8_t>& data, std::string& reason) {
     // A detail triangle's corner is one of the polygon's (index below its corner count) or
     // one of the detail mesh's own vertices after them.
     const dtPolyDetail& d = details[i];
+    // Detour takes a polygon's nearest point from its detail triangles: it needs one.
+    if (d.triCount == 0) return Fail(reason, where + "no detail triangles");
     if (uint64_t(d.vertBase) + d.vertCount > uint64_t(h.detailVertCount) ||
         uint64_t(d.triBase) + d.triCount > uint64_t(h.detailTriCount))
       return Fail(reason, where + "its detail mesh lies outside the detail data");

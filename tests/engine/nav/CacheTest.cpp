@@ -149,7 +149,8 @@ const Damage kDamages[] = {
      "not a valid navmesh"},
     // Tiles Detour would take and then read outside of at the first query (found by fuzzing
     // the cache): the first polygon's first corner past the vertices, a neighbour past the
-    // polygons, more vertices than the data holds, no room for links.
+    // polygons, more vertices than the data holds, a polygon without detail triangles, no
+    // room for links.
     {"PolygonCornerOutOfRange",
      [](std::vector<char>& b) {
        b[FirstPolygon(b) + 4] = b[FirstPolygon(b) + 5] = '\x7f';
@@ -169,6 +170,16 @@ const Damage kDamages[] = {
        Rechecksum(b);
      },
      "the tile header's counts need"},
+    // The first polygon's detail mesh (after the links, 12 bytes each: two offsets and two
+    // counts) given no triangles: Detour's nearest point on it read through a null pointer.
+    {"NoDetailTriangles",
+     [](std::vector<char>& b) {
+       const size_t details = FirstPolygon(b) + 32 * static_cast<size_t>(TileInt(b, 24)) +
+                              12 * static_cast<size_t>(TileInt(b, 32));
+       b[details + 9] = '\0';
+       Rechecksum(b);
+     },
+     "polygon 0: no detail triangles"},
     {"NoLinks",
      [](std::vector<char>& b) {
        std::memset(&b[40 + 32], 0, 4);
