@@ -14,13 +14,10 @@
 
 #include "FuzzSupport.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/input/Input.h"
-#include "engine/nav/Navigation.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/scene/World.h"
 #include "game/GameModule.h"
-#include "game/core/GameSession.h"
+#include "game/WorldAssembly.h"
 
 namespace {
 
@@ -76,11 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   engine::World world(engine::WorldConfig{1});
   world.SetPrefs(&prefs);
-  game::AttachGameSession(world);
-  world.AddModule(std::make_unique<engine::Input>())->SetScreenSize(540, 960);
+  // The runner's world, as the tests assemble it: no audio module (the sounds' synthesis
+  // is the tables target's part) and no platform services.
+  game::WorldParts parts;
+  parts.screenWidth = 540;
+  parts.screenHeight = 960;
+  parts.audio = false;
   // The cache makes every start after the first read the navmesh instead of building it.
-  world.AddModule(std::make_unique<engine::Navigation>((fuzzsupport::Scratch() / "navcache").string()));
-  world.AddModule(std::make_unique<engine::PhysicsWorld>());
+  parts.navCacheDir = (fuzzsupport::Scratch() / "navcache").string();
+  game::AssembledWorld modules;
+  std::string assembly;
+  game::AssembleWorld(world, std::move(parts), modules, assembly);
   world.SetSceneLoader(content.library->MakeSceneLoader());
   engine::SceneRequest request;
   request.name = "Game";

@@ -8,13 +8,10 @@
 #include "FuzzSupport.h"
 #include "app/demo/DemoComponents.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/input/Input.h"
-#include "engine/nav/Navigation.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/scene/World.h"
 #include "game/GameModule.h"
-#include "game/core/GameSession.h"
+#include "game/WorldAssembly.h"
 
 namespace {
 
@@ -43,10 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::MemoryPreferenceStore prefs;
   engine::World world(engine::WorldConfig{1});
   world.SetPrefs(&prefs);
-  game::AttachGameSession(world);
-  world.AddModule(std::make_unique<engine::Input>())->SetScreenSize(540, 960);
-  world.AddModule(std::make_unique<engine::Navigation>());
-  world.AddModule(std::make_unique<engine::PhysicsWorld>());
+  // The runner's world, as the tests assemble it: no audio module (the sounds' synthesis
+  // is the tables target's part) and no platform services.
+  game::WorldParts parts;
+  parts.screenWidth = 540;
+  parts.screenHeight = 960;
+  parts.audio = false;
+  game::AssembledWorld modules;
+  std::string assembly;
+  game::AssembleWorld(world, std::move(parts), modules, assembly);
   // Loaded as the runner loads a scene (so the modules hear of it); a scene the game asks
   // for later is the shipped one of that name.
   engine::SceneLoader shipped = loader.content->MakeSceneLoader();

@@ -124,6 +124,10 @@ bool Check(const std::vector<uint8_t>& data, std::string& reason) {
       for (int k = 0; k < 3; ++k)
         if (tri[k] >= p.vertCount + d.vertCount)
           return Fail(reason, where + "a detail triangle names corner " + std::to_string(tri[k]));
+      // Detour measures an inner edge once, from its lower corner; a triangle naming one
+      // corner twice may leave a polygon with no edge measured, and its nearest point null.
+      if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
+        return Fail(reason, where + "a detail triangle names a corner twice");
     }
   }
   for (size_t i = 0; i < nodes.size(); ++i)

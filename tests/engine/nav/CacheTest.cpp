@@ -149,8 +149,8 @@ const Damage kDamages[] = {
      "not a valid navmesh"},
     // Tiles Detour would take and then read outside of at the first query (found by fuzzing
     // the cache): the first polygon's first corner past the vertices, a neighbour past the
-    // polygons, more vertices than the data holds, a polygon without detail triangles, no
-    // room for links.
+    // polygons, more vertices than the data holds, a polygon without detail triangles or with
+    // a folded one, no room for links.
     {"PolygonCornerOutOfRange",
      [](std::vector<char>& b) {
        b[FirstPolygon(b) + 4] = b[FirstPolygon(b) + 5] = '\x7f';
@@ -174,12 +174,25 @@ const Damage kDamages[] = {
     // counts) given no triangles: Detour's nearest point on it read through a null pointer.
     {"NoDetailTriangles",
      [](std::vector<char>& b) {
-       const size_t details = FirstPolygon(b) + 32 * static_cast<size_t>(TileInt(b, 24)) +
-                              12 * static_cast<size_t>(TileInt(b, 32));
+       const size_t details =
+           FirstPolygon(b) + 32 * static_cast<size_t>(TileInt(b, 24)) + 12 * static_cast<size_t>(TileInt(b, 32));
        b[details + 9] = '\0';
        Rechecksum(b);
      },
      "polygon 0: no detail triangles"},
+    // Its first detail triangle (4 bytes each, after the detail vertices) folded to a point.
+    {"FoldedDetailTriangle",
+     [](std::vector<char>& b) {
+       const size_t details =
+           FirstPolygon(b) + 32 * static_cast<size_t>(TileInt(b, 24)) + 12 * static_cast<size_t>(TileInt(b, 32));
+       uint32_t first = 0;
+       std::memcpy(&first, &b[details + 4], sizeof first);
+       const size_t tris =
+           details + 12 * static_cast<size_t>(TileInt(b, 24)) + 12 * static_cast<size_t>(TileInt(b, 40));
+       b[tris + 4 * first + 1] = b[tris + 4 * first];
+       Rechecksum(b);
+     },
+     "polygon 0: a detail triangle names a corner twice"},
     {"NoLinks",
      [](std::vector<char>& b) {
        std::memset(&b[40 + 32], 0, 4);
