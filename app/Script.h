@@ -51,6 +51,10 @@ class ScriptVerbs {
 
 // What a running command may touch.
 struct ScriptContext {
+  // Built from the world alone, so `ScriptContext context{world}` leaves the other members
+  // at their defaults without a missing-initializer warning (an error in CI's build).
+  explicit ScriptContext(engine::World& w) : world(w) {}
+
   engine::World& world;
   bool quit = false;
   // Takes a picture of the next drawn frame under this name (the window's front end sets
