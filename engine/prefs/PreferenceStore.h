@@ -1,7 +1,16 @@
 #pragma once
 // The key/value preference store everything the game remembers between runs lives in.
-// Reads never touch the disk (the file backend keeps every value in memory); each write is
-// durable on its own, so a process killed at any moment keeps every completed write.
+// Reads never touch the disk (the file backend keeps every value in memory).
+//
+// Write groups: the writes made between BeginWriteGroup() and the matching EndWriteGroup()
+// reach the disk together or not at all, so a process killed at any instant leaves the
+// state of the end of some group, never half of one. The world opens one group around every
+// frame (World::Step), around a scene load, the pause callbacks and the quit callbacks, so
+// the game's code never opens one itself. Groups nest; only the outermost end commits. A
+// group with no writes costs nothing (no transaction is started for it). A write made
+// outside any group (start-up code, a script's set-int between frames, a test writing
+// directly) is a group of its own and durable when it returns.
+// Save() inside a group waits for the group's end, so it cannot split a frame in two.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +29,22 @@ class PreferenceStore {
     std::string stringValue;
   };
 
+  // Opens a write group on `store` (null: nothing) for its own lifetime.
+  class WriteGroup {
+   public:
+    explicit WriteGroup(PreferenceStore* store) : store_(store) {
+      if (store_) store_->BeginWriteGroup();
+    }
+    ~WriteGroup() {
+      if (store_) store_->EndWriteGroup();
+    }
+    WriteGroup(const WriteGroup&) = delete;
+    WriteGroup& operator=(const WriteGroup&) = delete;
+
+   private:
+    PreferenceStore* store_;
+  };
+
   virtual ~PreferenceStore() = default;
 
   // A key holds one type at a time: reading it as another type gives the default,
@@ -35,11 +60,24 @@ class PreferenceStore {
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
 
-  // Writes are already durable; Save folds the write-ahead log into the main file.
+  // Folds the write-ahead log into the main file, so the save is one file again.
   virtual void Save() = 0;
 
   // Every stored value, sorted by key (for state dumps and tests).
   virtual std::vector<Entry> All() const = 0;
+
+  void BeginWriteGroup() { ++groupDepth_; }
+  void EndWriteGroup() {
+    if (groupDepth_ > 0 && --groupDepth_ == 0) GroupEnded();
+  }
+  bool inWriteGroup() const { return groupDepth_ > 0; }
+
+ protected:
+  // The outermost group has ended: commit what it wrote.
+  virtual void GroupEnded() {}
+
+ private:
+  int groupDepth_ = 0;
 };
 
 }  // namespace engine

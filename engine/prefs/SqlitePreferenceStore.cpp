@@ -383,7 +383,10 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path, sqlite3* db, Memo
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-  if (!Healthy()) Save();
+  // Whatever an unfinished group wrote is what the game holds; keeping it beats dropping it.
+  std::string error;
+  if (!CommitGroup(error)) Log::Error("Preferences: could not write to " + path_ + " (" + error + ")");
+  if (!Healthy()) SaveNow();
   Close();
 }
 
@@ -451,10 +454,13 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void SqlitePreferenceStore::DeleteAll() {
+  // The rows the group wrote so far are about to go anyway; the whole table is rewritten
+  // as one transaction, at once or (inside a group) when the group ends.
+  AbandonGroup();
   cache_.DeleteAll();
   pending_.clear();
   pendingAll_ = true;
-  Flush();
+  if (!inWriteGroup()) Flush();
 }
 
 bool SqlitePreferenceStore::FileMoved() {
@@ -497,13 +503,77 @@ int SqlitePreferenceStore::StepRow(std::string_view key, std::string& error) {
 void SqlitePreferenceStore::Persist(std::string_view key) {
   if (!Healthy()) {
     pending_.emplace(key);
-    if (std::chrono::steady_clock::now() >= nextRetryAt_) Flush();
+    // Inside a group the retry waits for the group's end, so it writes a whole group.
+    if (!inWriteGroup() && std::chrono::steady_clock::now() >= nextRetryAt_) Flush();
     return;
   }
   std::string error = "the file was moved or deleted";
-  if (!FileMoved() && StepRow(key, error) == SQLITE_OK) return;
+  if (inWriteGroup()) {
+    if (WriteInGroup(key, error)) return;
+  } else if (!FileMoved() && StepRow(key, error) == SQLITE_OK) {
+    return;
+  }
   pending_.emplace(key);
   ReportFailure("Preferences: could not write to " + path_ + " (" + error + "); keeping changes in memory");
+}
+
+// Adds one row to the open group's transaction, starting it on the group's first write.
+// On failure the whole group so far is rolled back and held as pending.
+bool SqlitePreferenceStore::WriteInGroup(std::string_view key, std::string& error) {
+  if (!groupTransaction_) {
+    if (FileMoved()) return false;
+    int rc = sqlite3_step(statements_->begin.get());
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
+    sqlite3_reset(statements_->begin.get());
+    if (rc != SQLITE_DONE) return false;
+    groupTransaction_ = true;
+  }
+  if (StepRow(key, error) != SQLITE_OK) {
+    AbandonGroup();
+    return false;
+  }
+  if (groupKeyCount_ < groupKeys_.size())
+    groupKeys_[groupKeyCount_].assign(key);
+  else
+    groupKeys_.emplace_back(key);
+  ++groupKeyCount_;
+  return true;
+}
+
+bool SqlitePreferenceStore::CommitGroup(std::string& error) {
+  if (!groupTransaction_) return true;
+  int rc = sqlite3_step(statements_->commit.get());
+  if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
+  sqlite3_reset(statements_->commit.get());
+  if (rc != SQLITE_DONE) {
+    AbandonGroup();
+    return false;
+  }
+  groupTransaction_ = false;
+  groupKeyCount_ = 0;
+  return true;
+}
+
+void SqlitePreferenceStore::AbandonGroup() {
+  // A failed statement may already have rolled the transaction back on its own.
+  if (groupTransaction_ && db_ && !sqlite3_get_autocommit(db_)) {
+    sqlite3_step(statements_->rollback.get());
+    sqlite3_reset(statements_->rollback.get());
+  }
+  groupTransaction_ = false;
+  for (size_t i = 0; i < groupKeyCount_; ++i) pending_.insert(groupKeys_[i]);
+  groupKeyCount_ = 0;
+}
+
+void SqlitePreferenceStore::GroupEnded() {
+  std::string error;
+  if (!CommitGroup(error))
+    ReportFailure("Preferences: could not write to " + path_ + " (" + error + "); keeping changes in memory");
+  if (!Healthy() && std::chrono::steady_clock::now() >= nextRetryAt_) Flush();
+  if (saveAtGroupEnd_) {
+    saveAtGroupEnd_ = false;
+    Save();
+  }
 }
 
 // Brings the file level with the cache in one transaction. On failure nothing is half
@@ -569,6 +639,14 @@ bool SqlitePreferenceStore::Recreate() {
 }
 
 void SqlitePreferenceStore::Save() {
+  if (inWriteGroup()) {
+    saveAtGroupEnd_ = true;
+    return;
+  }
+  SaveNow();
+}
+
+void SqlitePreferenceStore::SaveNow() {
   if (FileMoved() && !Recreate()) return;
   if (!Flush()) return;
   // TRUNCATE also empties the -wal file, so the save is one self-contained file again.

@@ -1,8 +1,9 @@
 #pragma once
 // The player's preferences on disk: one SQLite file in write-ahead-log mode, every value also
-// held in memory so reads never wait on the disk. Each write is its own transaction, so a
-// crash or kill -9 keeps every write that returned. Not thread-safe: the game's main thread
-// owns it.
+// held in memory so reads never wait on the disk. A write group (see PreferenceStore) is one
+// transaction, started by its first write and committed when the group ends; a write outside
+// a group is a transaction of its own. A crash or kill -9 keeps every group and every lone
+// write that completed. Not thread-safe: the game's main thread owns it.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -51,12 +52,15 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void DeleteAll() override;
 
   // Also retries writes that failed earlier, and recreates the file if it was deleted
-  // while the game ran.
+  // while the game ran. Inside a write group it runs when the group ends.
   void Save() override;
 
   std::vector<Entry> All() const override;
 
   const std::string& path() const { return path_; }
+
+ protected:
+  void GroupEnded() override;
 
  private:
   struct Statements;
@@ -68,7 +72,11 @@ class SqlitePreferenceStore final : public PreferenceStore {
   bool Healthy() const { return pending_.empty() && !pendingAll_; }
   bool FileMoved();
   void Persist(std::string_view key);
+  bool WriteInGroup(std::string_view key, std::string& error);
+  bool CommitGroup(std::string& error);
+  void AbandonGroup();
   bool Flush();
+  void SaveNow();
   bool Recreate();
   int StepRow(std::string_view key, std::string& error);
   void ReportFailure(const std::string& line);
@@ -84,6 +92,14 @@ class SqlitePreferenceStore final : public PreferenceStore {
   bool pendingAll_ = false;
   bool fileMoved_ = false;
   std::chrono::steady_clock::time_point nextRetryAt_{};
+
+  // The open group's transaction: begun by its first write. The keys it wrote so far (the
+  // first groupKeyCount_ entries; the strings are reused frame after frame) go back to
+  // pending_ if it cannot commit.
+  bool groupTransaction_ = false;
+  std::vector<std::string> groupKeys_;
+  size_t groupKeyCount_ = 0;
+  bool saveAtGroupEnd_ = false;
 
   // A failing disk fails every write, possibly every frame; the same failure is logged
   // again only after a minute.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/InstanceSlot.h"
 
 namespace engine {
@@ -54,6 +55,8 @@ void World::Step(double realSeconds) {
   // An infinite frame (a broken clock) would poison every real-time wait for good.
   if (!std::isfinite(realSeconds)) realSeconds = time_.maximumDeltaTime;
   inStep_ = true;
+  // Everything the frame writes reaches the save together, when the frame ends.
+  PreferenceStore::WriteGroup writes(prefs_);
   double capped = std::min(realSeconds, static_cast<double>(time_.maximumDeltaTime));
   // The clocks add in double, so hours of 1/60 s frames stay on whole frame times; the
   // per-frame deltas the game reads are floats.
@@ -530,6 +533,8 @@ bool World::LoadSceneNow(const SceneRequest& request, std::string& error) {
   }
   LoadedScene loaded;
   if (!sceneLoader_(*this, request, loaded, error)) return false;
+  // First-run seeds written as the new scene wakes land together (a marker and what it marks).
+  PreferenceStore::WriteGroup writes(prefs_);
   UnloadScene();
   SetSceneIdentity(std::move(loaded.name), loaded.buildIndex);
   Adopt(std::move(loaded.tree));
@@ -572,20 +577,25 @@ bool World::HearsApplicationEvents(const Behaviour* b) {
 void World::SetApplicationPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
+  PreferenceStore::WriteGroup writes(prefs_);
   for (size_t i = 0; i < all_.size(); ++i) {
     Behaviour* b = all_[i];
     if (HearsApplicationEvents(b)) b->OnApplicationPause(paused);
   }
   for (auto& m : modules_) m.module->ApplicationPaused(*this, paused);
+  // A game in the background may never come back: leave the save one self-contained file.
+  if (paused && prefs_) prefs_->Save();
 }
 
 void World::Quit() {
   if (quit_) return;
   quit_ = true;
+  PreferenceStore::WriteGroup writes(prefs_);
   for (size_t i = 0; i < all_.size(); ++i) {
     Behaviour* b = all_[i];
     if (HearsApplicationEvents(b)) b->OnApplicationQuit();
   }
+  if (prefs_) prefs_->Save();
 }
 
 }  // namespace engine

@@ -73,6 +73,8 @@ class World {
   RoutineRunner& routines() { return routines_; }
   TweenManager& tweens() { return *tweens_; }
 
+  // Each frame, scene load, pause and quit writes to the store as one write group (see
+  // PreferenceStore); a pause and a quit also ask it to Save.
   PreferenceStore* prefs() const { return prefs_; }
   void SetPrefs(PreferenceStore* store) { prefs_ = store; }
 

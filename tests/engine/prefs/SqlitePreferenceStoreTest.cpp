@@ -330,6 +330,106 @@ TEST(SqlitePreferenceStore, EveryCompletedWriteSurvivesSigkill) {
   }
 }
 
+TEST(SqlitePreferenceStore, AGroupReachesTheFileWhenItsOutermostEndCommits) {
+  ScratchDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  auto opened = OpenClean(path);
+  PreferenceStore& store = *opened.store;
+  store.SetInt("kept", 1);
+  RawDb reader(path);
+  auto rows = [&] {
+    return reader.One("SELECT group_concat(key || '=' || value, ' ') FROM (SELECT * FROM prefs ORDER BY key)");
+  };
+
+  store.BeginWriteGroup();
+  store.SetInt("cash", 10);
+  store.SetString("name", "Mo");
+  store.BeginWriteGroup();
+  store.SetFloat("volume", 0.5f);
+  store.DeleteKey("kept");
+  store.EndWriteGroup();
+  store.Save();                         // waits for the group: folding now would commit half of it
+  EXPECT_EQ(store.GetInt("cash"), 10);  // the game reads its own writes at once
+  EXPECT_EQ(rows(), "kept=1");
+  store.EndWriteGroup();
+  EXPECT_EQ(rows(), "cash=10 name=Mo volume=0.5");
+  // The Save asked for inside the group ran at its end.
+  EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+}
+
+// A group that writes nothing takes no lock: with another connection holding the write lock
+// for the whole time, empty frames neither wait nor report anything.
+TEST(SqlitePreferenceStore, AGroupThatWritesNothingTouchesNothing) {
+  ScratchDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  auto opened = OpenClean(path);
+  opened.store->SetInt("coins", 10);
+  const auto before = Snapshot(dir.path());
+  RawDb other(path);
+  other.Exec("BEGIN IMMEDIATE");
+  {
+    LogCapture cap;
+    for (int frame = 0; frame < 5; ++frame) {
+      opened.store->BeginWriteGroup();
+      EXPECT_EQ(opened.store->GetInt("coins"), 10);
+      opened.store->EndWriteGroup();
+    }
+    EXPECT_TRUE(cap.lines().empty()) << cap.lines().front().text;
+  }
+  other.Exec("COMMIT");
+  EXPECT_TRUE(SameFiles(Snapshot(dir.path()), before));
+}
+
+// Frame f of the child writes f into every key and then the frame number; the numbering goes
+// on from what the file holds, so each round also builds on the state the last kill left.
+TEST(SqlitePreferenceStore, AKillAtAnyMomentLeavesTheEndOfSomeGroup) {
+  constexpr int kKeysPerFrame = 16;
+  ScratchDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  auto key = [](int i) { return "k" + std::to_string(i); };
+  for (int killAfter : {1, 40, 400}) {
+    SCOPED_TRACE("kill after " + std::to_string(killAfter) + " frames");
+    int progress[2];
+    ASSERT_EQ(pipe(progress), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(progress[0]);
+      auto opened = SqlitePreferenceStore::Open(path);
+      if (!opened.persistent) _exit(2);
+      PreferenceStore& store = *opened.store;
+      for (int frame = store.GetInt("frame") + 1;; ++frame) {
+        {
+          PreferenceStore::WriteGroup group(&store);
+          for (int i = 0; i < kKeysPerFrame; ++i) store.SetInt(key(i), frame);
+          store.SetInt("frame", frame);
+        }
+        if (write(progress[1], &frame, sizeof frame) != sizeof frame) _exit(3);
+      }
+    }
+    close(progress[1]);
+    int frames = 0;
+    int seen = 0;
+    while (frames < killAfter && read(progress[0], &seen, sizeof seen) == sizeof seen) ++frames;
+    kill(child, SIGKILL);
+    // Reports still in the pipe count as well: each was sent after its group ended.
+    while (read(progress[0], &seen, sizeof seen) == sizeof seen) {
+    }
+    close(progress[0]);
+    ASSERT_GE(frames, killAfter);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended on its own, status " << status;
+
+    auto opened = OpenClean(path);
+    const int frame = opened.store->GetInt("frame");
+    // The frame in flight when the child died may or may not have landed, whole.
+    EXPECT_GE(frame, seen);
+    EXPECT_LE(frame, seen + 1);
+    for (int i = 0; i < kKeysPerFrame; ++i) EXPECT_EQ(opened.store->GetInt(key(i), -1), frame) << key(i);
+  }
+}
+
 struct DamageCase {
   const char* name;
   std::function<void(const std::string& path)> damage;
