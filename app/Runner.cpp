@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/FrontEnd.h"
+#include "app/SaveNotice.h"
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "app/demo/DemoComponents.h"
@@ -40,6 +41,21 @@ constexpr double kFrameSeconds = 1.0 / 60.0;  // the manual clock's frame in hea
 std::atomic<bool> gInterrupted{false};
 
 void OnInterrupt(int) { gInterrupted = true; }
+
+// Closing the terminal (SIGHUP), the session's end or kill (SIGTERM) and Ctrl+C stop the
+// game the way closing its window does: the loop ends, quit runs and the save is written.
+// A file-size limit (SIGXFSZ) would kill the process at the first write past it; ignored, the
+// write fails instead and the store treats it like a full disk.
+void InstallSignalHandlers() {
+  struct sigaction stop {};
+  stop.sa_handler = OnInterrupt;
+  sigemptyset(&stop.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &stop, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 std::string Timestamp() {
   std::time_t now = std::time(nullptr);
@@ -134,6 +150,7 @@ std::string ContentRoot() {
 }
 
 int Run(const Options& options) {
+  InstallSignalHandlers();
   // ---- everything that can be wrong with the arguments is found before the game starts
   std::string error;
   if (!options.screenshot.empty() && (options.headless || !Factory())) {
@@ -167,12 +184,20 @@ int Run(const Options& options) {
   if (!fs::is_directory(dataDir, ec)) return Refuse(dataDir + ": cannot use as the data directory");
   const std::string storePath = dataDir + "/prefs.sqlite3";
   if (!options.dumpState.empty() && !CheckStateFilePath(options.dumpState, storePath, error)) return Refuse(error);
+  if (options.fresh && engine::SqlitePreferenceStore::InUseByAnotherCopy(storePath))
+    return Refuse("--fresh: " + storePath + " is in use by another running copy of the game; close it first");
   if (options.fresh) {
     std::string movedTo;
     if (!MoveStoreAside(storePath, movedTo, error)) return Refuse(error);
     if (!movedTo.empty()) engine::Log::Info("Fresh start: the previous store was kept as " + movedTo);
   }
   auto opened = engine::SqlitePreferenceStore::Open(storePath);
+  if (opened.inUse) {
+    // A scripted or test run that cannot save would report results it did not keep.
+    if (options.headless)
+      return Refuse(storePath + " is in use by another running copy of the game; a headless run needs its save");
+    engine::Log::Warning(opened.problem);
+  }
 
   engine::ComponentRegistry registry;
   engine::RegisterEngineComponents(registry);
@@ -235,9 +260,9 @@ int Run(const Options& options) {
   engine::Log::Info("Running scene " + world.sceneName() + " with seed " + std::to_string(options.seed) +
                     (options.seconds ? " for " + std::to_string(*options.seconds) + " s" : std::string()));
 
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
   if (options.observer) options.observer(world);
+  SaveNoticeWatch saveNotice;
+  saveNotice.Update(world, *opened.store);
   ScriptPlayer player(verbs, std::move(script));
   ScriptContext context{world};
   if (frontEnd && !options.shotsDir.empty())
@@ -260,6 +285,7 @@ int Run(const Options& options) {
     // Paused applications do not advance (a phone in the background); real time still
     // passes for the script.
     if (!world.applicationPaused()) world.Step(dt);
+    saveNotice.Update(world, *opened.store);
     clock += dt;
     if (options.observer) options.observer(world);
     if (!world.failedSceneLoad().empty()) break;
@@ -270,14 +296,17 @@ int Run(const Options& options) {
   if (!failedLoad.empty() && frontEnd) ShowFailure(world, *frontEnd, content, failedLoad, realClock);
 
   if (frontEnd) frontEnd->Close(world);
-  world.Quit();
+  world.Quit();  // the quit callbacks' writes, then the log folded into the save
   opened.store->Save();
   engine::Log::Info("Stopped after " + std::to_string(world.time().frameCount) + " frames, " +
                     std::to_string(world.time().time) + " s of game time");
+  // Said however often the failure was said before: this is the one that counts.
+  const bool saved = opened.store->allSaved();
+  if (!saved) engine::Log::Error("The progress of this run is not saved: " + opened.store->saveProblem());
   if (!options.dumpState.empty() && !WriteStateFile(options.dumpState, world, opened.store.get(), error))
     return Refuse(error);
   if (!failedLoad.empty()) return Refuse(failedLoad);
-  return 0;
+  return saved ? 0 : kExitNotSaved;
 }
 
 }  // namespace app

@@ -7,7 +7,10 @@
 
 namespace app {
 
-// The process exit status: 0 on success, 2 on bad arguments or bad content.
+// The process exit status: 0 on success, 2 on bad arguments or bad content (or, headless,
+// a save in use by another running copy), kExitNotSaved when the run ended but its progress
+// is not all on disk (the save could not be written, or writing it failed).
+inline constexpr int kExitNotSaved = 3;
 int Run(const Options& options);
 
 // $XDG_DATA_HOME/shopstack, else ~/.local/share/shopstack; --data-dir wins.

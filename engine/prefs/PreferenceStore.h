@@ -66,6 +66,15 @@ class PreferenceStore {
   // Every stored value, sorted by key (for state dumps and tests).
   virtual std::vector<Entry> All() const = 0;
 
+  // Whether changes are reaching the disk: false while the save could not be had for writing
+  // (another copy of the game holds it, it is read-only or locked) or while writes to it fail.
+  // A store that is no save at all (the in-memory one) is always saving.
+  virtual bool saving() const { return true; }
+  // Whether every change made so far is on disk (asked at quit, for the exit status).
+  virtual bool allSaved() const { return true; }
+  // Why changes are not reaching the disk, a few words for the player; empty while they are.
+  virtual std::string saveProblem() const { return {}; }
+
   void BeginWriteGroup() { ++groupDepth_; }
   void EndWriteGroup() {
     if (groupDepth_ > 0 && --groupDepth_ == 0) GroupEnded();

@@ -1,13 +1,22 @@
 #include "engine/prefs/SqlitePreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -306,11 +315,193 @@ std::string MoveAside(const std::string& path, std::string& error) {
   return {};
 }
 
-SqlitePreferenceStore::OpenResult MemoryOnly(
-    std::string line, const char* tail = "; running on memory only, the file is left untouched") {
-  line += tail;
-  Log::Warning(line);
-  return {std::make_unique<MemoryPreferenceStore>(), std::move(line), false};
+// Reads what a save holds without writing a byte to it or beside it: for a game that cannot
+// write its save but should still play on it. Returns false with `why` when nothing could be
+// read. A read-only folder may keep SQLite from making the index file a log needs; the file
+// is then read as it stands, and `note` says that a log left beside it is not applied.
+bool ReadContents(const std::string& path, MemoryPreferenceStore& out, std::vector<std::string>& warnings,
+                  std::string& why, std::string& note) {
+  bool busy = false;
+  auto attempt = [&](const std::string& name, int flags) {
+    auto failed = [&](sqlite3* db, int rc) {
+      why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      busy = Classify(rc) == Failure::Locked;
+      return false;
+    };
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK) return failed(db.get(), rc);
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    rc = Exec(db.get(), "BEGIN");
+    if (rc == SQLITE_OK) {
+      OpenAttempt schema = CheckSchema(db.get());
+      if (schema.failure != Failure::None) {
+        why = schema.reason;
+        busy = schema.failure == Failure::Locked;
+        return false;
+      }
+    }
+    sqlite3_stmt* rawRows = nullptr;
+    bool noTable = false;
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_prepare_v2(db.get(), "SELECT key, type, value FROM prefs", -1, &rawRows, nullptr);
+      // The schema passed its check, so a statement that cannot be prepared means no table
+      // yet: an empty save.
+      if ((rc & 0xff) == SQLITE_ERROR) {
+        noTable = true;
+        rc = SQLITE_OK;
+      }
+    }
+    StmtHandle rows(rawRows);
+    MemoryPreferenceStore cache;
+    std::vector<std::string> skipped;
+    if (rc == SQLITE_OK && !noTable) {
+      std::string key;
+      while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        key.clear();
+        std::string bad = ReadRow(rows.get(), key, cache);
+        if (!bad.empty())
+          skipped.push_back(
+              "Preferences: skipped the stored value " +
+              (sqlite3_column_type(rows.get(), 0) == SQLITE_TEXT ? "for key '" + key + "'" : std::string("of a row")) +
+              " in " + path + " because " + bad);
+      }
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) return failed(db.get(), rc);
+    out = std::move(cache);
+    warnings = std::move(skipped);
+    return true;
+  };
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  uri += "?immutable=1";
+  // With no log and no journal beside it nobody is changing the file, and reading it as
+  // immutable leaves no trace (a read-only connection would leave an empty log behind).
+  if (!Exists(path + "-wal") && !Exists(path + "-journal")) {
+    if (attempt(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) return true;
+    return attempt(path, SQLITE_OPEN_READONLY);
+  }
+  if (attempt(path, SQLITE_OPEN_READONLY)) return true;
+  // Someone is writing it: reading past their lock could see half a transaction.
+  if (busy) return false;
+  // A folder that cannot take the index file a log needs: the main file as it stands.
+  const std::string first = why;
+  if (attempt(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) {
+    std::error_code ec;
+    if (fs::file_size(path + "-wal", ec) > 0 && !ec)
+      note = " (its write-ahead log cannot be read here, so the latest changes are missing)";
+    return true;
+  }
+  why = first;
+  return false;
+}
+
+// How a running game keeps a second copy off its save: an exclusive flock on the folder that
+// holds it, for the whole run, released by the kernel however the process ends. The folder
+// and not the file: SQLite's own locks on the file are POSIX record locks, which a process
+// loses all at once when it closes any descriptor of that file, so no other descriptor of it
+// may come and go while SQLite has it open.
+enum class RunLock { Taken, HeldElsewhere, Unsupported };
+
+RunLock TakeRunLock(const std::string& path, int& fd) {
+  fd = -1;
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return RunLock::Unsupported;
+  if (flock(dir, LOCK_EX | LOCK_NB) == 0) {
+    fd = dir;
+    return RunLock::Taken;
+  }
+  const int error = errno;
+  close(dir);
+  return error == EWOULDBLOCK ? RunLock::HeldElsewhere : RunLock::Unsupported;
+}
+
+uint32_t Be32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+         static_cast<uint32_t>(p[3]);
+}
+
+// The write-ahead log's running checksum over `n` bytes (a multiple of 8), in the byte order
+// its header's magic number names.
+void LogChecksum(bool bigEndian, const unsigned char* data, size_t n, uint32_t& s0, uint32_t& s1) {
+  for (size_t i = 0; i + 8 <= n; i += 8) {
+    uint32_t x0, x1;
+    if (bigEndian) {
+      x0 = Be32(data + i);
+      x1 = Be32(data + i + 4);
+    } else {
+      std::memcpy(&x0, data + i, 4);
+      std::memcpy(&x1, data + i + 4, 4);
+    }
+    s0 += x0 + s1;
+    s1 += x1 + s0;
+  }
+}
+
+// Why the write-ahead log beside `path` cannot be applied in full; empty when it can (or
+// there is none). SQLite applies a log up to the first frame that fails its checksum and
+// drops the rest without a word. A torn last frame is what a kill leaves behind and loses
+// nothing that was committed; a frame of the same log (same salts) after a bad one means
+// committed changes would silently go.
+std::string CheckLog(const std::string& path) {
+  std::ifstream in(path + "-wal", std::ios::binary);
+  if (!in) return {};
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 32) return {};  // not even a header: no frame to lose
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const uint32_t magic = Be32(b);
+  if (magic != 0x377f0682 && magic != 0x377f0683) return "its header is not a write-ahead log's";
+  const bool bigEndian = (magic & 1) != 0;
+  uint32_t pageSize = Be32(b + 8);
+  if (pageSize == 1) pageSize = 65536;
+  if (Be32(b + 4) != 3007000 || pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+    return "its header is damaged";
+  uint32_t s0 = 0, s1 = 0;
+  LogChecksum(bigEndian, b, 24, s0, s1);
+  if (s0 != Be32(b + 24) || s1 != Be32(b + 28)) return "its header fails its checksum";
+  const uint32_t salt1 = Be32(b + 16), salt2 = Be32(b + 20);
+  const size_t frameSize = 24 + static_cast<size_t>(pageSize);
+  const size_t frames = (bytes.size() - 32) / frameSize;
+  auto frame = [&](size_t i) { return b + 32 + i * frameSize; };
+  size_t good = 0;
+  for (; good < frames; ++good) {
+    const unsigned char* f = frame(good);
+    if (Be32(f + 8) != salt1 || Be32(f + 12) != salt2) break;
+    uint32_t c0 = s0, c1 = s1;
+    LogChecksum(bigEndian, f, 8, c0, c1);
+    LogChecksum(bigEndian, f + 24, pageSize, c0, c1);
+    if (c0 != Be32(f + 16) || c1 != Be32(f + 20)) break;
+    s0 = c0;
+    s1 = c1;
+  }
+  for (size_t later = good + 1; later < frames; ++later)
+    if (Be32(frame(later) + 8) == salt1 && Be32(frame(later) + 12) == salt2)
+      return "frame " + std::to_string(good + 1) + " of " + std::to_string(frames) +
+             " fails its checksum, so the changes after it would be dropped";
+  return {};
+}
+
+bool RemoveFiles(const std::string& path) {
+  bool ok = true;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::error_code ec;
+    fs::remove(path + suffix, ec);
+    ok = ok && !ec;
+  }
+  return ok;
 }
 
 bool MakeParentDirectories(const std::string& path, std::string& error) {
@@ -333,36 +524,124 @@ struct SqlitePreferenceStore::Statements {
   StmtHandle rollback;
 };
 
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::NotSaving(const std::string& path, std::string line,
+                                                                   std::string why, bool readContents, bool log) {
+  auto store = std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(path, nullptr, {}));
+  std::vector<std::string> warnings;
+  if (readContents) {
+    std::string unreadable, note;
+    if (ReadContents(path, store->cache_, warnings, unreadable, note))
+      line += "; playing on what it holds" + note;
+    else
+      line += "; it cannot be read either (" + unreadable + "), so this is a new game";
+  } else {
+    line += "; this is a new game";
+  }
+  line += ". Progress is not being saved, and the file is left as it is";
+  for (const std::string& warning : warnings) Log::Warning(warning);
+  if (log) Log::Warning(line);
+  store->notSavingWhy_ = std::move(why);
+  return {std::move(store), std::move(line), false, false};
+}
+
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::string& path) {
   const std::string name = "Preferences: " + path;
-  if (path.empty()) return MemoryOnly("Preferences: no file was given");
+  if (path.empty()) return NotSaving(path, "Preferences: no file was given", "there is no save file", false);
   std::string error;
-  if (!MakeParentDirectories(path, error)) return MemoryOnly(name + " cannot be written: " + error);
+  if (!MakeParentDirectories(path, error))
+    return NotSaving(path, name + " cannot be written: " + error, "its folder cannot be made", false);
+
+  int lockFd = -1;
+  if (TakeRunLock(path, lockFd) == RunLock::HeldElsewhere) {
+    OpenResult result = NotSaving(path, name + " is in use by another running copy of the game",
+                                  "another copy of the game is running on this save", true, false);
+    result.inUse = true;
+    return result;
+  }
+  // The lock goes with the store, or is let go on every way out before that.
+  struct LockGuard {
+    int fd;
+    ~LockGuard() {
+      if (fd >= 0) close(fd);
+    }
+  } lock{lockFd};
+
+  // A log that cannot be applied in full is damage: the main file and the log are kept
+  // aside as found, and the game plays on a copy of both, that is, on what SQLite can apply.
+  std::string problem, keptAs;
+  if (const std::string why = CheckLog(path); !why.empty()) {
+    keptAs = MoveAside(path, error);
+    if (keptAs.empty())
+      return NotSaving(path, name + ": its write-ahead log cannot be applied (" + why + ") and " + error,
+                       "the save is damaged", true);
+    std::error_code ec;
+    fs::copy_file(keptAs, path, ec);
+    if (!ec) fs::copy_file(keptAs + "-wal", path + "-wal", ec);
+    if (ec) {
+      const std::string copyError = ec.message();
+      RemoveFiles(path);
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (Exists(keptAs + suffix)) fs::rename(keptAs + suffix, path + suffix, ec);
+      return NotSaving(path,
+                       name + ": its write-ahead log cannot be applied (" + why +
+                           ") and no copy of the save can be made to keep it as it is (" + copyError + ")",
+                       "the save is damaged", true);
+    }
+    problem = name + ": its write-ahead log cannot be applied (" + why + "); kept it with the main file as " + keptAs +
+              " and playing on what could be read";
+  }
 
   OpenAttempt attempt = TryOpen(path);
-  std::string problem;
-  if (attempt.failure == Failure::Corrupt) {
+  // Said once: a file damaged beyond its log gets the one line below instead.
+  if (!keptAs.empty() && attempt.failure != Failure::Corrupt) Log::Warning(problem);
+  if (attempt.failure == Failure::Corrupt && !keptAs.empty()) {
+    // The damage goes deeper than the log. The files as found are kept already; these are
+    // the game's own copies of them.
+    const std::string why = attempt.reason;
+    attempt = RemoveFiles(path) ? TryOpen(path) : Fail(Failure::Unusable, "the copies cannot be removed");
+    if (attempt.failure != Failure::None)
+      return NotSaving(path,
+                       name + " was damaged (" + why + "); moved it to " + keptAs +
+                           " but a fresh file cannot be started (" + attempt.reason + ")",
+                       "the save was damaged and a new one cannot be started", false);
+    problem = name + " was damaged (" + why + "); moved it to " + keptAs + " and started fresh preferences";
+    Log::Warning(problem);
+  } else if (attempt.failure == Failure::Corrupt) {
     const std::string why = attempt.reason;
     const std::string target = MoveAside(path, error);
-    if (target.empty()) return MemoryOnly(name + " is damaged (" + why + ") and " + error);
+    if (target.empty())
+      return NotSaving(path, name + " is damaged (" + why + ") and " + error, "the save is damaged", false);
     attempt = TryOpen(path);
     if (attempt.failure != Failure::None)
-      return MemoryOnly(name + " was damaged (" + why + "); moved it to " + target +
-                            " but a fresh file cannot be started (" + attempt.reason + ")",
-                        "; running on memory only");
+      return NotSaving(path,
+                       name + " was damaged (" + why + "); moved it to " + target +
+                           " but a fresh file cannot be started (" + attempt.reason + ")",
+                       "the save was damaged and a new one cannot be started", false);
     problem = name + " was damaged (" + why + "); moved it to " + target + " and started fresh preferences";
     Log::Warning(problem);
   } else if (attempt.failure == Failure::Locked) {
-    return MemoryOnly(name + " is locked by another process (" + attempt.reason + ")");
+    return NotSaving(path, name + " is locked by another process (" + attempt.reason + ")",
+                     "another program holds the save", true);
   } else if (attempt.failure != Failure::None) {
-    return MemoryOnly(name + " cannot be written (" + attempt.reason + ")");
+    return NotSaving(path, name + " cannot be written (" + attempt.reason + ")", "the save cannot be written", true);
   }
 
   for (const std::string& line : attempt.warnings) Log::Warning(line);
   std::unique_ptr<SqlitePreferenceStore> store(
       new SqlitePreferenceStore(path, attempt.db.release(), std::move(attempt.cache)));
-  if (!store->db_) return MemoryOnly(name + " cannot be written (preparing its statements failed)");
-  return {std::move(store), std::move(problem), true};
+  if (!store->db_)
+    return NotSaving(path, name + " cannot be written (preparing its statements failed)", "the save cannot be written",
+                     true);
+  store->lockFd_ = lock.fd;
+  lock.fd = -1;
+  return {std::move(store), std::move(problem), true, false};
+}
+
+bool SqlitePreferenceStore::InUseByAnotherCopy(const std::string& path) {
+  int fd = -1;
+  const RunLock lock = TakeRunLock(path, fd);
+  if (fd >= 0) close(fd);
+  return lock == RunLock::HeldElsewhere;
 }
 
 std::string SqlitePreferenceStore::DefaultPath() {
@@ -379,7 +658,8 @@ std::string SqlitePreferenceStore::DefaultPath() {
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::string path, sqlite3* db, MemoryPreferenceStore cache)
     : path_(std::move(path)), cache_(std::move(cache)) {
-  if (!Adopt(db)) sqlite3_close(db);
+  if (db && !Adopt(db)) sqlite3_close(db);
+  notSaving_ = db_ == nullptr;
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
@@ -388,6 +668,8 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
   if (!CommitGroup(error)) Log::Error("Preferences: could not write to " + path_ + " (" + error + ")");
   if (!Healthy()) SaveNow();
   Close();
+  // Only once SQLite has let go of the file: the next copy of the game may take it now.
+  if (lockFd_ >= 0) close(lockFd_);
 }
 
 bool SqlitePreferenceStore::Adopt(sqlite3* db) {
@@ -456,8 +738,12 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
 void SqlitePreferenceStore::DeleteAll() {
   // The rows the group wrote so far are about to go anyway; the whole table is rewritten
   // as one transaction, at once or (inside a group) when the group ends.
-  AbandonGroup();
   cache_.DeleteAll();
+  if (notSaving_) {
+    unsaved_ = true;
+    return;
+  }
+  AbandonGroup();
   pending_.clear();
   pendingAll_ = true;
   if (!inWriteGroup()) Flush();
@@ -501,6 +787,10 @@ int SqlitePreferenceStore::StepRow(std::string_view key, std::string& error) {
 }
 
 void SqlitePreferenceStore::Persist(std::string_view key) {
+  if (notSaving_) {
+    unsaved_ = true;
+    return;
+  }
   if (!Healthy()) {
     pending_.emplace(key);
     // Inside a group the retry waits for the group's end, so it writes a whole group.
@@ -514,7 +804,7 @@ void SqlitePreferenceStore::Persist(std::string_view key) {
     return;
   }
   pending_.emplace(key);
-  ReportFailure("Preferences: could not write to " + path_ + " (" + error + "); keeping changes in memory");
+  ReportFailure("Preferences: could not write to " + path_ + " (" + error + "); keeping changes in memory", error);
 }
 
 // Adds one row to the open group's transaction, starting it on the group's first write.
@@ -566,9 +856,10 @@ void SqlitePreferenceStore::AbandonGroup() {
 }
 
 void SqlitePreferenceStore::GroupEnded() {
+  if (notSaving_) return;
   std::string error;
   if (!CommitGroup(error))
-    ReportFailure("Preferences: could not write to " + path_ + " (" + error + "); keeping changes in memory");
+    ReportFailure("Preferences: could not write to " + path_ + " (" + error + "); keeping changes in memory", error);
   if (!Healthy() && std::chrono::steady_clock::now() >= nextRetryAt_) Flush();
   if (saveAtGroupEnd_) {
     saveAtGroupEnd_ = false;
@@ -602,7 +893,7 @@ bool SqlitePreferenceStore::Flush() {
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) step(statements_->rollback);
   }
   if (rc != SQLITE_OK) {
-    ReportFailure("Preferences: could not write to " + path_ + " (" + error + "); keeping changes in memory");
+    ReportFailure("Preferences: could not write to " + path_ + " (" + error + "); keeping changes in memory", error);
     return false;
   }
   pending_.clear();
@@ -630,7 +921,7 @@ bool SqlitePreferenceStore::Recreate() {
   }
   if (attempt.failure != Failure::None || !Adopt(attempt.db.get())) {
     if (error.empty()) error = "preparing its statements failed";
-    ReportFailure("Preferences: could not recreate " + path_ + " (" + error + "); keeping changes in memory");
+    ReportFailure("Preferences: could not recreate " + path_ + " (" + error + "); keeping changes in memory", error);
     return false;
   }
   attempt.db.release();
@@ -647,17 +938,20 @@ void SqlitePreferenceStore::Save() {
 }
 
 void SqlitePreferenceStore::SaveNow() {
+  if (notSaving_) return;
   if (FileMoved() && !Recreate()) return;
   if (!Flush()) return;
   // TRUNCATE also empties the -wal file, so the save is one self-contained file again.
   // Busy only means another reader is looking at the file; the data is safe either way.
   int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
-    ReportFailure("Preferences: could not fold the write-ahead log into " + path_ + " (" + sqlite3_errmsg(db_) + ")");
+    ReportFailure("Preferences: could not fold the write-ahead log into " + path_ + " (" + sqlite3_errmsg(db_) + ")",
+                  {});
 }
 
-void SqlitePreferenceStore::ReportFailure(const std::string& line) {
+void SqlitePreferenceStore::ReportFailure(const std::string& line, const std::string& why) {
   const auto now = std::chrono::steady_clock::now();
+  if (!why.empty()) failureWhy_ = why;
   nextRetryAt_ = now + kRetryInterval;
   if (line == lastFailure_ && now - lastFailureAt_ < kFailureRepeatInterval) {
     ++suppressedFailures_;
@@ -671,6 +965,20 @@ void SqlitePreferenceStore::ReportFailure(const std::string& line) {
   lastFailureAt_ = now;
   suppressedFailures_ = 0;
   failureLogged_ = true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool SqlitePreferenceStore::saving() const { return !notSaving_ && Healthy(); }
+
+bool SqlitePreferenceStore::allSaved() const { return notSaving_ ? !unsaved_ : Healthy() && !groupTransaction_; }
+
+std::string SqlitePreferenceStore::saveProblem() const {
+  if (notSaving_) return notSavingWhy_;
+  if (Healthy()) return {};
+  return "writing the save failed (" + (failureWhy_.empty() ? std::string("unknown error") : failureWhy_) + ")";
 }
 
 }  // namespace engine

@@ -24,14 +24,23 @@ class SqlitePreferenceStore final : public PreferenceStore {
  public:
   struct OpenResult {
     std::unique_ptr<PreferenceStore> store;  // never null
-    std::string problem;                     // empty when the file opened cleanly; already logged
-    bool persistent = false;                 // false: memory only, the file at the path was left alone
+    // Empty when the file opened cleanly; already logged, except when inUse: whether to play
+    // on without saving or stop is the caller's to say.
+    std::string problem;
+    bool persistent = false;  // false: changes stay in memory, the file is left alone
+    bool inUse = false;       // another running copy of the game holds the save
   };
 
-  // Always hands back a usable store. A damaged file is moved aside (never deleted) and a
-  // fresh one started; a file that is locked by another process or cannot be written is
-  // left untouched and the game runs on memory only, so it cannot clobber the player's save.
+  // Always hands back a usable store, and holds the save for the store's whole life: a
+  // second store on the same folder, in this process or another, is refused it. A damaged
+  // file is moved aside (never deleted) and a fresh one started. A save that is in use by
+  // another copy of the game, locked by another process or cannot be written is left
+  // untouched: the store holds what could be read from it and keeps every change in memory
+  // (saving() is false), so the player plays on but cannot clobber the save.
   static OpenResult Open(const std::string& path);
+
+  // Whether a running copy of the game holds the save at `path` now.
+  static bool InUseByAnotherCopy(const std::string& path);
 
   // $XDG_DATA_HOME/shopstack/prefs.sqlite3, or ~/.local/share/shopstack/prefs.sqlite3.
   static std::string DefaultPath();
@@ -57,6 +66,10 @@ class SqlitePreferenceStore final : public PreferenceStore {
 
   std::vector<Entry> All() const override;
 
+  bool saving() const override;
+  bool allSaved() const override;
+  std::string saveProblem() const override;
+
   const std::string& path() const { return path_; }
 
  protected:
@@ -66,6 +79,10 @@ class SqlitePreferenceStore final : public PreferenceStore {
   struct Statements;
 
   SqlitePreferenceStore(std::string path, sqlite3* db, MemoryPreferenceStore cache);
+  // A store that keeps every change in memory: logs `line` (completed with what was read)
+  // and says `why` to the player through saveProblem().
+  static OpenResult NotSaving(const std::string& path, std::string line, std::string why, bool readContents,
+                              bool log = true);
 
   bool Adopt(sqlite3* db);
   void Close();
@@ -79,10 +96,16 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void SaveNow();
   bool Recreate();
   int StepRow(std::string_view key, std::string& error);
-  void ReportFailure(const std::string& line);
+  void ReportFailure(const std::string& line, const std::string& why);
 
   std::string path_;
   sqlite3* db_ = nullptr;
+  int lockFd_ = -1;  // the run lock on the save's folder (see Open)
+  // Not saving at all: the file could not be had for writing. Changes live in the cache.
+  bool notSaving_ = false;
+  bool unsaved_ = false;  // a change was made since (never on disk)
+  std::string notSavingWhy_;
+  std::string failureWhy_;  // the last write error, for saveProblem()
   std::unique_ptr<Statements> statements_;
   MemoryPreferenceStore cache_;
 

@@ -529,6 +529,111 @@ TEST_P(SqliteDamagedFile, IsMovedAsideIntactAndReplacedByAFreshFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteDamagedFile, testing::ValuesIn(kDamageCases),
                          [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
+// A save as a kill leaves it: a checkpointed base in the main file and three later frames'
+// writes still in the log, copied while the game had the file open.
+
+void MakeCrashImage(const ScratchDir& dir, const std::string& save) {
+  const std::string live = dir.File("live.sqlite3");
+  auto opened = OpenClean(live);
+  PreferenceStore& store = *opened.store;
+  store.SetInt("base", 1);
+  store.Save();
+  for (const char* key : {"a", "b", "c"}) {
+    PreferenceStore::WriteGroup group(&store);
+    store.SetInt(key, 1);
+  }
+  fs::copy_file(live, save);
+  fs::copy_file(live + "-wal", save + "-wal");
+}
+
+// Where frame `frame` of a log starts (page size from its header). Each group of the image
+// writes two frames: the table's page and its key index's.
+size_t LogFrameOffset(const std::string& wal, size_t frame) {
+  const std::string bytes = ReadBytes(wal);
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t pageSize = static_cast<size_t>(b[8]) << 24 | static_cast<size_t>(b[9]) << 16 |
+                          static_cast<size_t>(b[10]) << 8 | static_cast<size_t>(b[11]);
+  return 32 + frame * (24 + pageSize);
+}
+
+void FlipByte(const std::string& file, size_t at) {
+  std::string bytes = ReadBytes(file);
+  bytes.at(at) = static_cast<char>(bytes[at] ^ 0x5a);
+  WriteBytes(file, bytes);
+}
+
+struct LogCase {
+  const char* name;
+  std::function<void(const std::string& wal)> mutate;
+  bool damaged;
+  std::vector<const char*> keys;  // what the game plays on afterwards
+};
+
+void PrintTo(const LogCase& c, std::ostream* os) { *os << c.name; }
+
+const LogCase kLogCases[] = {
+    {"Intact", [](const std::string&) {}, false, {"a", "b", "base", "c"}},
+    // A kill in the middle of writing the last frame: that frame never committed.
+    {"TornLastFrame",
+     [](const std::string& wal) {
+       std::string bytes = ReadBytes(wal);
+       bytes.resize(bytes.size() - 100);
+       WriteBytes(wal, bytes);
+     },
+     false,
+     {"a", "b", "base"}},
+    {"FirstFrameDamaged",
+     [](const std::string& wal) { FlipByte(wal, LogFrameOffset(wal, 0) + 24 + 200); },
+     true,
+     {"base"}},
+    {"MiddleFrameDamaged",
+     [](const std::string& wal) { FlipByte(wal, LogFrameOffset(wal, 2) + 24 + 200); },
+     true,
+     {"a", "base"}},
+    {"HeaderDamaged", [](const std::string& wal) { FlipByte(wal, 17); }, true, {"base"}},
+};
+
+class SqliteLogOnOpen : public testing::TestWithParam<LogCase> {};
+
+TEST_P(SqliteLogOnOpen, ALogThatCannotBeAppliedIsKeptWithTheMainFileAndSaidInOneLine) {
+  ScratchDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  MakeCrashImage(dir, path);
+  fs::remove(dir.File("live.sqlite3"));
+  fs::remove(dir.File("live.sqlite3-wal"));
+  fs::remove(dir.File("live.sqlite3-shm"));
+  ASSERT_EQ(LogFrameOffset(path + "-wal", 6), fs::file_size(path + "-wal")) << "two frames per group";
+  GetParam().mutate(path + "-wal");
+  const std::string mainBefore = ReadBytes(path), logBefore = ReadBytes(path + "-wal");
+
+  LogCapture cap;
+  auto opened = SqlitePreferenceStore::Open(path);
+  EXPECT_TRUE(opened.persistent);
+  std::vector<std::string> keys;
+  for (const Entry& e : opened.store->All()) keys.push_back(e.key);
+  EXPECT_EQ(keys, std::vector<std::string>(GetParam().keys.begin(), GetParam().keys.end()));
+  const std::vector<fs::path> kept = MovedAside(dir.path());
+  if (!GetParam().damaged) {
+    EXPECT_TRUE(cap.lines().empty()) << cap.lines().front().text;
+    EXPECT_TRUE(kept.empty());
+    return;
+  }
+  ASSERT_EQ(cap.lines().size(), 1u);
+  EXPECT_EQ(cap.lines()[0].text, opened.problem);
+  EXPECT_NE(opened.problem.find("write-ahead log cannot be applied"), std::string::npos) << opened.problem;
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(opened.problem.find(kept[0].string()), std::string::npos) << opened.problem;
+  EXPECT_TRUE(SameBytes(ReadBytes(kept[0]), mainBefore));
+  EXPECT_TRUE(SameBytes(ReadBytes(kept[0].string() + "-wal"), logBefore));
+  // The game goes on saving into its own copy.
+  opened.store->SetInt("after", 1);
+  opened.store.reset();
+  EXPECT_TRUE(OpenClean(path).store->HasKey("after"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqliteLogOnOpen, testing::ValuesIn(kLogCases),
+                         [](const testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
+
 // Damage found twice within the same second must not put the second file over the first.
 TEST(SqlitePreferenceStore, MovingAsideNeverOverwritesAnEarlierDamagedFile) {
   ScratchDir dir;
@@ -603,7 +708,11 @@ TEST(SqlitePreferenceStore, UnreadableRowsAreSkippedByNameAndTheRestLoads) {
 
 class SqliteLockedFile : public testing::TestWithParam<bool> {};
 
-TEST_P(SqliteLockedFile, RunsOnMemoryAndLeavesTheFileToItsOwner) {
+// Another program (not a copy of the game) in the middle of a transaction on the save. In WAL
+// mode its lock keeps no reader out, so the game plays on what the save holds; a rollback
+// journal's exclusive lock keeps readers out too, so there it is a new game. Either way nothing
+// is written and the owner's transaction is untouched.
+TEST_P(SqliteLockedFile, PlaysOnWhatCanBeReadAndLeavesTheFileToItsOwner) {
   const bool walMode = GetParam();
   ScratchDir dir;
   const std::string path = dir.File("prefs.sqlite3");
@@ -618,12 +727,15 @@ TEST_P(SqliteLockedFile, RunsOnMemoryAndLeavesTheFileToItsOwner) {
     LogCapture cap;
     auto opened = SqlitePreferenceStore::Open(path);
     EXPECT_FALSE(opened.persistent);
+    EXPECT_FALSE(opened.inUse);
     ASSERT_EQ(cap.lines().size(), 1u);
     EXPECT_EQ(cap.lines()[0].text, opened.problem);
     EXPECT_NE(opened.problem.find(path), std::string::npos) << opened.problem;
     EXPECT_NE(opened.problem.find("locked"), std::string::npos) << opened.problem;
-    // A fresh store, not a copy of the file, and one that works.
-    EXPECT_FALSE(opened.store->HasKey("coins"));
+    EXPECT_NE(opened.problem.find("not being saved"), std::string::npos) << opened.problem;
+    EXPECT_EQ(opened.store->HasKey("coins"), walMode);
+    EXPECT_FALSE(opened.store->HasKey("owner"));  // never committed
+    EXPECT_FALSE(opened.store->saving());
     opened.store->SetInt("from-memory", 7);
     opened.store->Save();
     EXPECT_EQ(opened.store->GetInt("from-memory"), 7);
@@ -640,7 +752,7 @@ INSTANTIATE_TEST_SUITE_P(JournalModes, SqliteLockedFile, testing::Bool(),
 
 struct UnwritableCase {
   const char* name;
-  bool needsPermissionBits;  // root ignores permission bits, so these cases need another user
+  bool holdsSave;                                           // whether there is a save the game can still read
   std::function<std::string(const fs::path& dir)> prepare;  // returns the path to open
 };
 
@@ -673,32 +785,80 @@ const UnwritableCase kUnwritableCases[] = {
      [](const fs::path& dir) {
        fs::create_directories(dir / "shopstack");
        const std::string path = MakeSave(dir / "shopstack" / "prefs.sqlite3");
-       fs::permissions(dir / "shopstack", fs::perms::owner_read | fs::perms::owner_exec);
+       fs::permissions(dir / "shopstack", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+       return path;
+     }},
+    {"UnreadableFile", false,
+     [](const fs::path& dir) {
+       const std::string path = MakeSave(dir / "prefs.sqlite3");
+       fs::permissions(path, fs::perms::none);
        return path;
      }},
 };
 
+// What the player's game saw, sent back from the child that played it.
+struct UnwritableReport {
+  int persistent = -1;
+  int lines = -1;
+  int lineIsProblem = 0;
+  int namesPath = 0;
+  int saysNotSaved = 0;
+  int coins = -1;
+  int saving = -1;
+  int keptChange = 0;
+};
+
 class SqliteUnwritableLocation : public testing::TestWithParam<UnwritableCase> {};
 
-TEST_P(SqliteUnwritableLocation, RunsOnMemoryWithOneLineAndChangesNothing) {
-  if (GetParam().needsPermissionBits && geteuid() == 0)
-    GTEST_SKIP() << "running as root, which writes through permission bits";
+// Permission bits do not stop root, so the game is played by a child that drops to an
+// ordinary user first when the tests run as root.
+TEST_P(SqliteUnwritableLocation, PlaysOnWhatCanBeReadWithOneLineAndChangesNothing) {
   ScratchDir dir;
   const std::string path = GetParam().prepare(dir.path());
   ASSERT_FALSE(HasFailure());
+  fs::permissions(dir.path(), fs::perms::all);
   const auto before = Snapshot(dir.path());
-  {
-    LogCapture cap;
-    auto opened = SqlitePreferenceStore::Open(path);
-    EXPECT_FALSE(opened.persistent);
-    ASSERT_EQ(cap.lines().size(), 1u);
-    EXPECT_EQ(cap.lines()[0].text, opened.problem);
-    EXPECT_NE(opened.problem.find(path), std::string::npos) << opened.problem;
-    EXPECT_FALSE(opened.store->HasKey("coins"));
-    opened.store->SetString("name", "Mo");
-    opened.store->Save();
-    EXPECT_EQ(opened.store->GetString("name"), "Mo");
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(channel[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(4);
+    UnwritableReport report;
+    {
+      LogCapture cap;
+      auto opened = SqlitePreferenceStore::Open(path);
+      report.persistent = opened.persistent;
+      report.lines = static_cast<int>(cap.lines().size());
+      report.lineIsProblem = !cap.lines().empty() && cap.lines()[0].text == opened.problem;
+      report.namesPath = opened.problem.find(path) != std::string::npos;
+      report.saysNotSaved = opened.problem.find("not being saved") != std::string::npos;
+      report.coins = opened.store->GetInt("coins", -1);
+      report.saving = opened.store->saving();
+      opened.store->SetString("name", "Mo");
+      opened.store->Save();
+      report.keptChange = opened.store->GetString("name") == "Mo";
+    }
+    _exit(write(channel[1], &report, sizeof report) == sizeof report ? 0 : 1);
   }
+  close(channel[1]);
+  UnwritableReport report;
+  const bool received = read(channel[0], &report, sizeof report) == sizeof report;
+  close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(received && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+
+  EXPECT_EQ(report.persistent, 0);
+  EXPECT_EQ(report.lines, 1);
+  EXPECT_EQ(report.lineIsProblem, 1);
+  EXPECT_EQ(report.namesPath, 1);
+  EXPECT_EQ(report.saysNotSaved, 1);
+  EXPECT_EQ(report.coins, GetParam().holdsSave ? 10 : -1);
+  EXPECT_EQ(report.saving, 0);
+  EXPECT_EQ(report.keptChange, 1);
   EXPECT_TRUE(SameFiles(Snapshot(dir.path()), before));
 }
 
@@ -706,6 +866,73 @@ INSTANTIATE_TEST_SUITE_P(Cases, SqliteUnwritableLocation, testing::ValuesIn(kUnw
                          [](const testing::TestParamInfo<UnwritableCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A running game holds its save: a second store on it, in this process or in another one,
+// gets what the save holds and keeps its own changes in memory; the lock ends with the
+// holder, however it ends.
+TEST(SqlitePreferenceStore, ASecondCopyPlaysOnTheSaveWithoutWritingIt) {
+  ScratchDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  auto first = OpenClean(path);
+  first.store->SetInt("coins", 10);
+  {
+    LogCapture cap;
+    auto second = SqlitePreferenceStore::Open(path);
+    EXPECT_FALSE(second.persistent);
+    EXPECT_TRUE(second.inUse);
+    EXPECT_TRUE(cap.lines().empty()) << "the caller says what happens to a second copy";
+    EXPECT_NE(second.problem.find(path), std::string::npos) << second.problem;
+    EXPECT_NE(second.problem.find("another running copy"), std::string::npos) << second.problem;
+    EXPECT_EQ(second.store->GetInt("coins"), 10);
+    EXPECT_TRUE(second.store->allSaved());
+    second.store->SetInt("coins", 99);
+    second.store->Save();
+    EXPECT_EQ(second.store->GetInt("coins"), 99);
+    EXPECT_FALSE(second.store->saving());
+    EXPECT_FALSE(second.store->allSaved());
+    EXPECT_NE(second.store->saveProblem().find("another copy"), std::string::npos);
+  }
+  first.store->SetInt("gems", 3);  // the holder writes on, untouched
+  EXPECT_TRUE(first.store->saving());
+  EXPECT_TRUE(first.store->allSaved());
+  first.store.reset();
+  ExpectSameEntries(OpenClean(path).store->All(), {IntEntry("coins", 10), IntEntry("gems", 3)});
+}
+
+TEST(SqlitePreferenceStore, AHolderKilledLetsTheNextCopyHaveTheSave) {
+  ScratchDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    auto opened = SqlitePreferenceStore::Open(path);
+    opened.store->SetInt("coins", 7);
+    const char held = opened.persistent ? 'y' : 'n';
+    if (write(ready[1], &held, 1) != 1) _exit(3);
+    for (;;) pause();  // holds the save until killed
+  }
+  close(ready[1]);
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(held, 'y');
+  {
+    auto second = SqlitePreferenceStore::Open(path);
+    EXPECT_TRUE(second.inUse);
+    EXPECT_EQ(second.store->GetInt("coins"), 7);
+    EXPECT_TRUE(SqlitePreferenceStore::InUseByAnotherCopy(path));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_FALSE(SqlitePreferenceStore::InUseByAnotherCopy(path));
+  auto next = OpenClean(path);
+  EXPECT_FALSE(next.inUse);
+  EXPECT_EQ(next.store->GetInt("coins"), 7);
+}
 
 // The disk filling up mid-game is stood in for by a file-size limit of zero, which makes any
 // write that grows a file fail the way a full disk does. It runs in a child so the limit
