@@ -20,7 +20,7 @@
 #include "engine/nav/Navigation.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "game/core/GlobalData.h"
-#include "game/customers/CustomerManager.h"
+#include "game/selling/CustomerManager.h"
 #include "tests/support/CountingAllocator.h"
 #include "tests/support/GameWorld.h"
 

@@ -26,13 +26,14 @@
 #include "game/production/ItemTruck.h"
 #include "game/production/Machine.h"
 #include "game/production/PizzaMachine.h"
-#include "game/production/ProductionLinks.h"
 #include "game/production/StopBehindTraffic.h"
 #include "game/selling/Counter.h"
 #include "game/selling/StoreManager.h"
 #include "game/services/InternetCheck.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationExample.h"
+#include "game/staff/Worker.h"
+#include "game/staff/WorkerManager.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -58,7 +59,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<PizzaMachine>();
   registry.Add<ItemTruck>();
   registry.Add<StopBehindTraffic>();
-  ProductionLinks::InstallShopRegistry();
   // selling
   registry.Add<StoreManager>();
   registry.AddKeyed<Counter>();  // saves under "CounterData" + its object's name
@@ -69,6 +69,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.AddKeyed<CashGenerator>();  // saves under "MoneyData" + its object's name
   registry.Add<CashParent>();
   registry.Add<GiveDeaultCoins>();
+  // staff
+  registry.Add<Worker>();
+  registry.Add<WorkerManager>();
   // services
   registry.Add<VibrationExample>();
   registry.Add<InternetCheck>();

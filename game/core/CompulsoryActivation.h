@@ -3,10 +3,10 @@
 // indexed by the Shop value, worker managers by manager number (one per HR office). Reached
 // through InstanceManager::instance->compulsoryactivation.
 //
-// The manager classes belong to other subsystems; entries are read through the typed
-// accessors, which name the table and the index when it has no such entry:
-//
-//   StoreManager* shop = activation->StoreManagerOf(Helper::Shop::Shop2);
+// The scene-wide registry holds this table, so the class is declared with the core; its
+// operations reach registries, spawners and trucks and are defined with the selling layer
+// (game/selling/CompulsoryActivation.cpp), the lowest that sees all three. Code reads the
+// entries through the world's shop context (ShopContext.h), which this table fills on wake.
 #include <string_view>
 #include <vector>
 
@@ -29,7 +29,7 @@ class CompulsoryActivation : public engine::Behaviour {
   std::vector<engine::Ref<ItemTruck>> truck;                  // index = Shop value
 
   void Reflect(engine::Reflector& r) override;
-  // Enters its tables in the world's shop context (ShopContext.h).
+  // Enters itself in the world's shop context (ShopContext.h), which reads its tables.
   void Awake() override;
 
   // Every shop registry re-enables its unlocked racks; every customer spawner whose object is
@@ -42,26 +42,7 @@ class CompulsoryActivation : public engine::Behaviour {
 
   // The live entry, or nullptr: past the end of the table (an error line naming the table and
   // the index), or an entry left empty or destroyed (no line: callers test for a shop that
-  // has none). The default template argument only defers the use of the complete class to
-  // the caller, who includes its header.
-  template <class T = CustomerManager>
-  T* CustomerManagerOf(Helper::Shop shop) const {
-    return Entry<T>(customerManager, static_cast<int>(shop), "customerManager");
-  }
-  template <class T = StoreManager>
-  T* StoreManagerOf(Helper::Shop shop) const {
-    return Entry<T>(storeManager, static_cast<int>(shop), "storeManager");
-  }
-  template <class T = WorkerManager>
-  T* WorkerManagerOf(int managerNumber) const {
-    return Entry<T>(workerManager, managerNumber, "workerManager");
-  }
-  template <class T = ItemTruck>
-  T* TruckOf(Helper::Shop shop) const {
-    return Entry<T>(truck, static_cast<int>(shop), "truck");
-  }
-
-  // The same for any table of this shape.
+  // has none). The caller includes the entry's class.
   template <class T>
   T* Entry(const std::vector<engine::Ref<T>>& table, int index, std::string_view tableName) const {
     if (index < 0 || static_cast<size_t>(index) >= table.size()) {

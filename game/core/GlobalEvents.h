@@ -11,9 +11,12 @@
 // being stepped (engine::World::Current()); a listener that has its own world at hand adds
 // itself to that world's lists:
 //
-//   void OnEnable() override  { GlobalEvents::SubscribeUpgradePlayerSpeed(GlobalEvents::Handler::Of<&PlayerUpgradeManager::UpgradeSpeed>(this)); }
-//   void OnDisable() override { GlobalEvents::UnsubscribeUpgradePlayerSpeed(GlobalEvents::Handler::Of<&PlayerUpgradeManager::UpgradeSpeed>(this)); }
-//   GlobalEvents::Of(*world()).OnCurrencyAddition += GlobalEvents::CurrencyHandler::Of<&_CoinsManager::AddCurrency>(this);
+//   void OnEnable() override  {
+//   GlobalEvents::SubscribeUpgradePlayerSpeed(GlobalEvents::Handler::Of<&PlayerUpgradeManager::UpgradeSpeed>(this)); }
+//   void OnDisable() override {
+//   GlobalEvents::UnsubscribeUpgradePlayerSpeed(GlobalEvents::Handler::Of<&PlayerUpgradeManager::UpgradeSpeed>(this));
+//   } GlobalEvents::Of(*world()).OnCurrencyAddition +=
+//   GlobalEvents::CurrencyHandler::Of<&_CoinsManager::AddCurrency>(this);
 //   GlobalEvents::InvokeCoinsAddition(Helper::CurrencyTypes::Cash, 150);
 //
 // List semantics (raises keep the list they began with, double subscriptions, removal,
@@ -48,7 +51,7 @@ class GlobalEvents {
   GameEvent<> OnUpdatePlayerCapacityRewarded;
   GameEvent<> UpgradePlayerSpeed;
   GameEvent<> UpgradePlayerSpeedRewarded;
-  GameEvent<> OnUpdateCurrencyText;  // listeners add and remove on the list directly
+  GameEvent<> OnUpdateCurrencyText;                           // listeners add and remove on the list directly
   GameEvent<Helper::CurrencyTypes, int> OnCurrencyReduction;  // likewise
   GameEvent<Helper::CurrencyTypes, int> OnCurrencyAddition;   // likewise
   GameEvent<> OnUpdatePackageTable;
@@ -91,7 +94,9 @@ class GlobalEvents {
     Leave(&GlobalEvents::OnUpdatePlayerCapacityRewarded, h);
   }
   static void SubscribeUpgradePlayerSpeed(const OnUpdatePlayerSpeed& h) { Join(&GlobalEvents::UpgradePlayerSpeed, h); }
-  static void UnsubscribeUpgradePlayerSpeed(const OnUpdatePlayerSpeed& h) { Leave(&GlobalEvents::UpgradePlayerSpeed, h); }
+  static void UnsubscribeUpgradePlayerSpeed(const OnUpdatePlayerSpeed& h) {
+    Leave(&GlobalEvents::UpgradePlayerSpeed, h);
+  }
   static void SubscribeUpgradePlayerSpeedRewarded(const Handler& h) {
     Join(&GlobalEvents::UpgradePlayerSpeedRewarded, h);
   }

@@ -1,8 +1,10 @@
 #include "game/core/ShopContext.h"
 
 #include <cassert>
+#include <utility>
 
 #include "engine/scene/World.h"
+#include "game/core/CompulsoryActivation.h"
 #include "game/core/GameSession.h"
 
 namespace game {
@@ -15,21 +17,51 @@ size_t ShopContext::Index(Helper::Shop shop) {
   return index < kShops ? index : 0;
 }
 
-engine::Ref<WorkerManager> ShopContext::Workers(int managerNumber) const {
-  if (managerNumber < 0 || static_cast<size_t>(managerNumber) >= workers_.size()) return {};
-  return workers_[static_cast<size_t>(managerNumber)];
+namespace {
+template <class T>
+engine::Ref<T> EntryOf(const std::vector<engine::Ref<T>>& table, size_t index) {
+  return index < table.size() ? table[index] : engine::Ref<T>();
+}
+}  // namespace
+
+ShopContext::ShopHandles ShopContext::Shop(Helper::Shop shop) const {
+  const size_t i = Index(shop);
+  ShopHandles handles;
+  if (const CompulsoryActivation* tables = tables_.Get()) {
+    handles.registry = EntryOf(tables->storeManager, i);
+    handles.spawner = EntryOf(tables->customerManager, i);
+    handles.truck = EntryOf(tables->truck, i);
+  }
+  handles.billCounter = billCounters_[i];
+  return handles;
 }
 
-void ShopContext::EnterWorkers(int managerNumber, const engine::Ref<WorkerManager>& workers) {
-  assert(managerNumber >= 0 && "a negative worker manager number");
-  if (managerNumber < 0) return;
-  if (static_cast<size_t>(managerNumber) >= workers_.size()) workers_.resize(static_cast<size_t>(managerNumber) + 1);
-  Keep(workers_[static_cast<size_t>(managerNumber)], workers);
+engine::Ref<WorkerManager> ShopContext::Workers(int managerNumber) const {
+  const CompulsoryActivation* tables = tables_.Get();
+  if (!tables || managerNumber < 0) return {};
+  return EntryOf(tables->workerManager, static_cast<size_t>(managerNumber));
+}
+
+const ShopContext::RegistryFacts* ShopContext::FactsOf(engine::ObjectId registry) const {
+  if (registry.IsNull() || !engine::ObjectRegistry::Resolve(registry)) return nullptr;
+  for (const RegistryFacts& f : facts_)
+    if (f.registry == registry) return &f;
+  return nullptr;
+}
+
+void ShopContext::EnterRegistryFacts(RegistryFacts facts) {
+  for (RegistryFacts& f : facts_)
+    if (f.registry == facts.registry) {
+      f = std::move(facts);
+      return;
+    }
+  facts_.push_back(std::move(facts));
 }
 
 void ShopContext::Clear() {
-  shops_ = {};
-  workers_.clear();
+  tables_.Reset();
+  billCounters_ = {};
+  facts_.clear();
   interface_.Reset();
   tutorial_.Reset();
 }

@@ -7,16 +7,19 @@
 //   #include "game/selling/StoreManager.h"
 //   if (StoreManager* shop = game::ShopContext::Of(*world()).Shop(Helper::Shop::Shop2).registry.Get()) ...
 //
-// The world's game session owns it. It is filled while a scene loads: each manager enters
-// itself when it wakes (per-shop entries from CompulsoryActivation's tables, bill counters by
-// their shop), the first of a kind keeps its place while it lives, and a scene unload empties
-// it. So read it on Start or later, as with every other handle set at load; a manager whose
-// object is hidden at load (a till waiting for its zone) enters when it is first shown. A handle reads
+// The world's game session owns it. It is filled while a scene loads: the per-shop table
+// (CompulsoryActivation) enters itself when it wakes and the registries, spawners, trucks and
+// worker managers are read from its lists when asked for; the other managers enter themselves
+// (bill counters by their shop when they wake, shop registries when they start). The first of
+// a kind keeps its place while it lives, and a scene unload empties it. So read it on Start or
+// later, as with every other handle set at load; a manager whose object is hidden at load (a
+// till waiting for its zone) enters when it is first shown. A handle reads
 // as empty once its object is gone; an entry nobody filled is empty from the start.
 #include <array>
 #include <cstddef>
 #include <vector>
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "game/core/Helper.h"
 
@@ -25,6 +28,8 @@ class World;
 }
 
 class StoreManager;
+class Machine;
+class CompulsoryActivation;
 class CustomerManager;
 class BillCounter;
 class ItemTruck;
@@ -48,27 +53,34 @@ class ShopContext {
   // The context of `world`'s game session (attached when the world has none yet).
   static ShopContext& Of(engine::World& world);
 
+  // What a shop registry tells the stations below it (machines and trucks cannot see the
+  // registry's class): its shop, its machines in scene order, and the object of its first
+  // rack's counter (the machines give goods only while it is shown).
+  struct RegistryFacts {
+    engine::ObjectId registry;
+    Helper::Shop shop = Helper::Shop::Shop1;
+    std::vector<engine::Ref<Machine>> machines;
+    engine::Ref<engine::GameObject> firstCounter;
+  };
+
   // ---- reading ------------------------------------------------------------------------------
-  const ShopHandles& Shop(Helper::Shop shop) const { return shops_[Index(shop)]; }
+  ShopHandles Shop(Helper::Shop shop) const;
   // By manager number (one per HR office); empty past the end.
   engine::Ref<WorkerManager> Workers(int managerNumber) const;
   const engine::Ref<UIManager>& Interface() const { return interface_; }
   const engine::Ref<GameFlowManager>& Tutorial() const { return tutorial_; }
+  // The facts of the registry `registry` refers to; nullptr when it has entered none (or is
+  // gone).
+  const RegistryFacts* FactsOf(engine::ObjectId registry) const;
 
   // ---- filling, by the managers as they wake --------------------------------------------------
-  void EnterRegistry(Helper::Shop shop, const engine::Ref<StoreManager>& registry) {
-    Keep(shops_[Index(shop)].registry, registry);
-  }
-  void EnterSpawner(Helper::Shop shop, const engine::Ref<CustomerManager>& spawner) {
-    Keep(shops_[Index(shop)].spawner, spawner);
-  }
+  void EnterTables(const engine::Ref<CompulsoryActivation>& tables) { Keep(tables_, tables); }
   void EnterBillCounter(Helper::Shop shop, const engine::Ref<BillCounter>& counter) {
-    Keep(shops_[Index(shop)].billCounter, counter);
+    Keep(billCounters_[Index(shop)], counter);
   }
-  void EnterTruck(Helper::Shop shop, const engine::Ref<ItemTruck>& truck) { Keep(shops_[Index(shop)].truck, truck); }
-  void EnterWorkers(int managerNumber, const engine::Ref<WorkerManager>& workers);
   void EnterInterface(const engine::Ref<UIManager>& ui) { Keep(interface_, ui); }
   void EnterTutorial(const engine::Ref<GameFlowManager>& flow) { Keep(tutorial_, flow); }
+  void EnterRegistryFacts(RegistryFacts facts);
 
   // Everything forgotten (the scene is unloading).
   void Clear();
@@ -84,8 +96,9 @@ class ShopContext {
     if (engine::ObjectRegistry::Resolve(slot.id()) == nullptr) slot = candidate;
   }
 
-  std::array<ShopHandles, kShops> shops_{};
-  std::vector<engine::Ref<WorkerManager>> workers_;
+  engine::Ref<CompulsoryActivation> tables_;
+  std::array<engine::Ref<BillCounter>, kShops> billCounters_{};
+  std::vector<RegistryFacts> facts_;
   engine::Ref<UIManager> interface_;
   engine::Ref<GameFlowManager> tutorial_;
 };

@@ -2,14 +2,18 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
 #include "game/core/InstanceManager.h"
+#include "game/core/ShopContext.h"
 #include "game/economy/CashGenerator.h"
 #include "game/economy/CoinsManager.h"
 #include "game/economy/PlayerCoinEffect.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationExample.h"
+#include "game/tutorial/GameFlowManager.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 
@@ -24,6 +28,9 @@ bool IsPlayer(const engine::Collider& other) {
 
 }  // namespace
 
+GameFlowManager* CashParent::Flow() const { return game::ShopContext::Of(*world()).Tutorial().Get(); }
+UIManager* CashParent::Interface() const { return game::ShopContext::Of(*world()).Interface().Get(); }
+
 void CashParent::Reflect(engine::Reflector& r) {
   r.Field("cashGenerator", cashGenerator);
   r.Field("collectionTime", collectionTime);
@@ -36,10 +43,10 @@ void CashParent::OnTriggerEnter(engine::Collider& other) {
   if (GlobalData::DoorCoinsCollect == 0) {
     GlobalData::DoorCoinsCollect = 1;
     GlobalData::DoorCoins = 1;
-    if (CashPileHooks::HideArrow) CashPileHooks::HideArrow();
+    if (GameFlowManager* flow = Flow()) flow->HideArrow();
   }
   if (GlobalData::SaleItemOnBillCounterTutorial == 2) {
-    if (CashPileHooks::MakeGameFlow) CashPileHooks::MakeGameFlow();
+    if (GameFlowManager* flow = Flow()) flow->MakeGameFlow();
     GlobalData::SaleItemOnBillCounterTutorial = 3;
   }
   engine::Transform* anchor = body->transform()->Find("Object");
@@ -84,15 +91,17 @@ void CashParent::CollectCoin() {
 void CashParent::PileEmptied() {
   if (CashGenerator* pile = cashGenerator.Get()) pile->EmptyValue();
   CancelInvoke(kCollectName);
-  if (GlobalData::DoorCoins == 1 && CashPileHooks::CurrentFlowStep && CashPileHooks::CurrentFlowStep() <= 0)
-    if (CashPileHooks::MakeGameFlow) CashPileHooks::MakeGameFlow();
+  // Without a flow manager the step reads as not started, as the stored number would.
+  const GameFlowManager* current = Flow();
+  if (GlobalData::DoorCoins == 1 && (current ? current->CurrentFlowStep : 0) <= 0)
+    if (GameFlowManager* flow = Flow()) flow->MakeGameFlow();
   if (GlobalData::Cash >= kHRCashThreshold && GlobalData::FreeItemTutorial == 1.0f && GlobalData::HRTutorialMake == 1) {
-    if (CashPileHooks::MakeGameFlow) CashPileHooks::MakeGameFlow();
+    if (GameFlowManager* flow = Flow()) flow->MakeGameFlow();
     GlobalData::HRTutorialMake = 2;
     GlobalData::HRTutorial = 1;
-    if (CashPileHooks::ButtonTutorials) CashPileHooks::ButtonTutorials();
+    if (UIManager* ui = Interface()) ui->ButtonTutorials();
   }
   if (GlobalData::Cash >= kStepNineCashThreshold && GlobalData::currentStepNumber == 9)
-    if (CashPileHooks::MakeGameFlow) CashPileHooks::MakeGameFlow();
-  if (CashPileHooks::HideDialogTextCollectCash) CashPileHooks::HideDialogTextCollectCash();
+    if (GameFlowManager* flow = Flow()) flow->MakeGameFlow();
+  if (UIManager* ui = Interface()) ui->HideDialogTextCollectCash();
 }

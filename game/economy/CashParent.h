@@ -6,29 +6,15 @@
 // first entry into any pile marks the starter cash as found ("DoorCoins", "DoorCoinsCollect").
 // Leaving stops the collection at once; what is left stays on the pile.
 //
-// The tutorial and the interface are reached through CashPileHooks; a hook nobody has filled
-// is skipped, so a pile works in a scene without them.
+// The tutorial and the interface are the world's (ShopContext); a scene without them has a
+// pile that pays in all the same.
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
 class CashGenerator;
+class GameFlowManager;
+class UIManager;
 
-// Filled by the tutorial flow and the interface when they start (and emptied when they go).
-struct CashPileHooks {
-  static inline void (*MakeGameFlow)() = nullptr;      // advance the tutorial one step
-  static inline int (*CurrentFlowStep)() = nullptr;    // the flow's in-memory step
-  static inline void (*HideArrow)() = nullptr;         // hide the tutorial's screen arrow
-  static inline void (*ButtonTutorials)() = nullptr;   // show the button tutorials
-  static inline void (*HideDialogTextCollectCash)() = nullptr;  // hide the collect-cash hint
-
-  static void Clear() {
-    MakeGameFlow = nullptr;
-    CurrentFlowStep = nullptr;
-    HideArrow = nullptr;
-    ButtonTutorials = nullptr;
-    HideDialogTextCollectCash = nullptr;
-  }
-};
 
 class CashParent final : public engine::Behaviour {
   ENGINE_COMPONENT(CashParent)
@@ -51,5 +37,7 @@ class CashParent final : public engine::Behaviour {
   void CollectCoin();
 
  private:
+  GameFlowManager* Flow() const;
+  UIManager* Interface() const;
   void PileEmptied();
 };

@@ -11,6 +11,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/Stack_Controller.h"
 #include "game/services/VibrationExample.h"
+#include "game/staff/Worker.h"
 
 namespace TrailingRates {
 
@@ -160,7 +161,8 @@ void StackManager::GiveToWorker(engine::GameObject& carrier, Helper::StackData& 
   if (!top) return LoadingFault("the top item of the station's stack is gone");
   PickupItems* pickup = top->GetComponent<PickupItems>();
   if (!pickup) return LoadingFault(top->Path() + " has no PickupItems");
-  Helper::StackData* tray = WorkerDataHook ? WorkerDataHook(carrier) : nullptr;
+  Worker* worker = carrier.GetComponent<Worker>();
+  Helper::StackData* tray = worker ? &worker->Data : nullptr;
   if (!tray) return LoadingFault("no worker stack is known for " + carrier.Path());
   engine::Transform* parent = tray->parent.Get();
   if (!parent) return LoadingFault("the stack of " + carrier.Path() + " has no parent");

@@ -39,10 +39,6 @@ class StackManager {
  public:
   static StackManager* Instance();
 
-  // Where a worker keeps its tray (Worker.Data). The staff subsystem installs this when its
-  // worker is registered; until then items are not given to workers (an error line says so).
-  static inline Helper::StackData* (*WorkerDataHook)(engine::GameObject& worker) = nullptr;
-
   // The transfer in progress.
   engine::Ref<engine::GameObject> obj;
   engine::Ref<Stack_Controller> controller;

@@ -4,10 +4,8 @@
 #include "engine/nav/PathFollower.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
-#include "game/core/CompulsoryActivation.h"
-#include "game/core/InstanceManager.h"
+#include "game/core/ShopContext.h"
 #include "game/production/Machine.h"
-#include "game/production/ProductionLinks.h"
 #include "game/services/SoundManager.h"
 
 namespace {
@@ -109,12 +107,10 @@ void ItemTruck::OnTriggerEnter(engine::Collider& other) {
   }
 }
 
-engine::Component* ItemTruck::Store() const {
-  InstanceManager* registry = InstanceManager::instance.get();
-  CompulsoryActivation* activation = registry ? registry->compulsoryactivation.Get() : nullptr;
-  if (!activation || TruckOfStore < 0 || static_cast<size_t>(TruckOfStore) >= activation->storeManager.size())
-    return nullptr;
-  return ProductionLinks::ComponentOf(activation->storeManager[static_cast<size_t>(TruckOfStore)]);
+const game::ShopContext::RegistryFacts* ItemTruck::Store() const {
+  if (TruckOfStore < 0 || static_cast<size_t>(TruckOfStore) >= game::ShopContext::kShops) return nullptr;
+  const game::ShopContext& context = game::ShopContext::Of(*world());
+  return context.FactsOf(context.Shop(static_cast<Helper::Shop>(TruckOfStore)).registry.id());
 }
 
 void ItemTruck::ArriveAtStop() {
@@ -124,14 +120,15 @@ void ItemTruck::ArriveAtStop() {
   filledMachine = 0;
   for (StopMachine& place : stopMachines_) place = {};
 
-  engine::Component* store = Store();
-  if (!store || !ProductionLinks::MachineOf) {
+  const game::ShopContext::RegistryFacts* store = Store();
+  if (!store) {
     engine::Log::Error("ItemTruck on " + gameObject()->Path() + ": no shop registry " + std::to_string(TruckOfStore) +
                        " to start machines in");
     return;
   }
   for (int i = 0; i < kStopMachines; ++i) {
-    Machine* machine = ProductionLinks::MachineOf(*store, i);
+    const auto at = static_cast<size_t>(i);
+    Machine* machine = at < store->machines.size() ? store->machines[at].Get() : nullptr;
     if (machine && machine->gameObject()->activeInHierarchy()) {
       stopMachines_[i].machine = machine;
       machine->StartProduction();
@@ -162,10 +159,10 @@ void ItemTruck::ResumeTruck() {
 }
 
 bool ItemTruck::MachineWaits() {
-  engine::Component* store = Store();
-  if (!store || !ProductionLinks::MachineOf) return false;
-  for (int i = 0; i < kStopMachines; ++i)
-    if (Machine* machine = ProductionLinks::MachineOf(*store, i); machine && machine->WaitsForSupplies()) return true;
+  const game::ShopContext::RegistryFacts* store = Store();
+  if (!store) return false;
+  for (size_t i = 0; i < store->machines.size() && i < static_cast<size_t>(kStopMachines); ++i)
+    if (Machine* machine = store->machines[i].Get(); machine && machine->WaitsForSupplies()) return true;
   return false;
 }
 

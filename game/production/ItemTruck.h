@@ -25,6 +25,7 @@
 
 #include "engine/scene/Component.h"
 #include "game/core/Helper.h"
+#include "game/core/ShopContext.h"
 
 namespace engine {
 class PathFollower;
@@ -94,8 +95,9 @@ class ItemTruck final : public engine::Behaviour {
   void SetMarkersActive(bool active);
   void SlideDoors(float truckDoorZ, float shopDoorX);
   engine::GameObject* LoadingDoor() const;
-  // The shop registry whose machines 0 and 1 this truck starts; nullptr when there is none.
-  engine::Component* Store() const;
+  // What the shop registry whose machines 0 and 1 this truck starts has entered in the shop
+  // context; nullptr when there is none.
+  const game::ShopContext::RegistryFacts* Store() const;
   // One of the stop's machines is out of goods and not producing, so the truck is needed.
   bool MachineWaits();
 };

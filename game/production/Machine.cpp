@@ -8,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
-#include "game/core/CompulsoryActivation.h"
 #include "game/core/DataHandler.h"
 #include "game/core/GlobalData.h"
 #include "game/core/InstanceManager.h"
@@ -18,8 +17,11 @@
 #include "game/player/StackManager.h"
 #include "game/player/Stack_Controller.h"
 #include "game/production/ItemTruck.h"
-#include "game/production/ProductionLinks.h"
+#include "game/core/ShopContext.h"
 #include "game/services/SoundManager.h"
+#include "game/staff/Worker.h"
+#include "game/tutorial/GameFlowManager.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 constexpr float kProduceInterval = 0.75f;  // seconds between started items
@@ -243,11 +245,15 @@ void Machine::DelayCallTheTruck() {
       return;
     }
   } else {
+    // The shop's truck (the per-shop table's) decides; a machine of no known shop asks its own.
     bool shopTruckWorking = truck->TruckisWorking;
-    CompulsoryActivation* activation = Manager ? Manager->compulsoryactivation.Get() : nullptr;
-    engine::Component* shop = ProductionLinks::ComponentOf(storeManager);
-    if (activation && shop && ProductionLinks::ShopNumberOf)
-      shopTruckWorking = activation->CheckTruckWorking(ProductionLinks::ShopNumberOf(*shop));
+    const game::ShopContext& context = game::ShopContext::Of(*world());
+    if (const game::ShopContext::RegistryFacts* shop = context.FactsOf(storeManager.id())) {
+      const ItemTruck* shopTruck = context.Shop(shop->shop).truck.Get();
+      shopTruckWorking = shopTruck && shopTruck->TruckisWorking;
+      if (shopTruckWorking)
+        engine::Log::Info("Machine " + std::to_string(static_cast<int>(shop->shop)) + " truck is working");
+    }
     if (shopTruckWorking) {
       truck->TruckWorkingOnExit(machineID);
       return;
@@ -271,10 +277,13 @@ bool Machine::CheckSaleCondition(engine::GameObject* obj) const {
 // ---- unloading -----------------------------------------------------------------------------------
 
 bool Machine::FirstCounterUnlocked() const {
-  engine::Component* shop = ProductionLinks::ComponentOf(storeManager);
-  if (!shop || !ProductionLinks::FirstCounterOf) return false;
-  const engine::GameObject* counter = ProductionLinks::FirstCounterOf(*shop);
+  const game::ShopContext::RegistryFacts* shop = game::ShopContext::Of(*world()).FactsOf(storeManager.id());
+  const engine::GameObject* counter = shop ? shop->firstCounter.Get() : nullptr;
   return counter && counter->activeInHierarchy();
+}
+
+void Machine::ShowPlayerMaxTag(bool show) const {
+  if (UIManager* ui = game::ShopContext::Of(*world()).Interface().Get()) ui->ShowPlayerMaxTag(show);
 }
 
 void Machine::OnTriggerEnter(engine::Collider& other) {
@@ -287,8 +296,8 @@ void Machine::OnTriggerExit(engine::Collider& other) {
   if (other.CompareTag("Player")) {
     StopRoutine(playerUnload_);
     isPlayerUnloadRunning = false;
-  } else if (other.CompareTag("Worker") && ProductionLinks::Workers.installed) {
-    ProductionLinks::Workers.SetWorkerTriger(*other.gameObject(), false);
+  } else if (other.CompareTag("Worker")) {
+    if (Worker* worker = other.gameObject()->GetComponent<Worker>()) worker->isWorkerTriger = false;
   }
 }
 
@@ -310,13 +319,13 @@ engine::Routine Machine::PlayerUnloadRoutine(engine::Ref<engine::GameObject> pla
       column->RunTimeFollowSpeed = TrailingRates::MachineToPlayer(pile->stackCount);
     if (PlayerMovement* movement = carrier->GetComponent<PlayerMovement>()) movement->CheckCarrayState();
     if (engine::GameObject* marker = MaxObject.Get(); marker && marker->activeSelf()) marker->SetActive(false);
-    if (ProductionLinks::ShowPlayerMaxTag && ProductionLinks::PlayerMaxTagShown && ProductionLinks::PlayerMaxTagShown())
-      ProductionLinks::ShowPlayerMaxTag(false);
+    if (UIManager* ui = game::ShopContext::Of(*world()).Interface().Get(); ui && ui->PlayerMaxTagShown())
+      ui->ShowPlayerMaxTag(false);
     co_await engine::Seconds{kPlayerGiveInterval};
     if (SoundManager* sound = SoundManager::Instance()) sound->Play("Pick");
     if (GlobalData::CollectItemTutorial == 0) {
       GlobalData::CollectItemTutorial = 1;
-      if (ProductionLinks::AdvanceTutorial) ProductionLinks::AdvanceTutorial();
+      if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->MakeGameFlow();
     }
   }
   if (isStackHasCapacity) {
@@ -324,27 +333,25 @@ engine::Routine Machine::PlayerUnloadRoutine(engine::Ref<engine::GameObject> pla
     RefillOutput();
   }
   if (engine::GameObject* carrier = player.Get())
-    if (Stack_Controller* pile = carrier->GetComponent<Stack_Controller>(); pile && ProductionLinks::ShowPlayerMaxTag)
-      ProductionLinks::ShowPlayerMaxTag(pile->stackCount >= pile->CheckMaxStack);
+    if (Stack_Controller* pile = carrier->GetComponent<Stack_Controller>())
+      ShowPlayerMaxTag(pile->stackCount >= pile->CheckMaxStack);
   isPlayerUnloadRunning = false;
   playerUnload_.Reset();
 }
 
 void Machine::OnTriggerStay(engine::Collider& other) {
-  const ProductionLinks::WorkerAccess& workers = ProductionLinks::Workers;
-  if (!workers.installed || !other.CompareTag("Worker")) return;
-  engine::GameObject& worker = *other.gameObject();
-  if (workers.isWorkerTriger(worker) || isWorkerUnloadRunning || workers.MachineID(worker) != machineID) return;
-  workers.SetWorkerTriger(worker, true);
-  const Helper::WorkerState state = workers.State(worker);
-  if (state != Helper::WorkerState::OnSaleCounter && state != Helper::WorkerState::OnPackageCounter) return;
-  workers.HaltAtMachine(worker);
+  if (!other.CompareTag("Worker")) return;
+  Worker* worker = other.gameObject()->GetComponent<Worker>();
+  if (!worker || worker->isWorkerTriger || isWorkerUnloadRunning || worker->MachineID != machineID) return;
+  worker->isWorkerTriger = true;
+  if (worker->State != Helper::WorkerState::OnSaleCounter && worker->State != Helper::WorkerState::OnPackageCounter)
+    return;
+  worker->HaltAtStation();
   isWorkerUnloadRunning = true;
-  workerUnload_ = StartRoutine(WorkerUnloadRoutine(&worker));
+  workerUnload_ = StartRoutine(WorkerUnloadRoutine(worker));
 }
 
-engine::Routine Machine::WorkerUnloadRoutine(engine::Ref<engine::GameObject> worker) {
-  const ProductionLinks::WorkerAccess& workers = ProductionLinks::Workers;
+engine::Routine Machine::WorkerUnloadRoutine(engine::Ref<Worker> worker) {
   if (!isWorkerUnloadRunning) co_return;
   isStackHasCapacity = true;
   if (ItemsOnRack() == 0) {
@@ -352,19 +359,25 @@ engine::Routine Machine::WorkerUnloadRoutine(engine::Ref<engine::GameObject> wor
     RefillOutput();
   }
   while (true) {
-    engine::GameObject* carrier = worker.Get();
+    Worker* carrier = worker.Get();
     Helper::MachineData* data = Data();
-    if (!carrier || !data || ItemsOnRack() == 0 || workers.StackCount(*carrier) >= workers.MaxStack(*carrier)) break;
+    if (!carrier || !data || ItemsOnRack() == 0 || carrier->Data.count >= carrier->MaxStack) break;
     data->CurrentItemProcduced -= 1;
     SaveOutput();
-    StackManager::Instance()->SaleStackToPlayer(carrier, stackData, Helper::WorldSpace::Global, kPlayerJumpSeconds);
-    workers.CheckWorkererCarryItems(*carrier);
+    StackManager::Instance()->SaleStackToPlayer(carrier->gameObject(), stackData, Helper::WorldSpace::Global,
+                                                kPlayerJumpSeconds);
+    carrier->CheckWorkererCarryItems();
     co_await engine::Seconds{kWorkerGiveInterval};
   }
   if (Helper::MachineData* data = Data(); data && data->CurrentItemProcduced < data->MaxItemProduced) RefillOutput();
   isWorkerUnloadRunning = false;
   workerUnload_.Reset();
-  if (engine::GameObject* carrier = worker.Get()) workers.SendOn(*carrier, workers.State(*carrier));
+  if (Worker* carrier = worker.Get()) {
+    if (carrier->State == Helper::WorkerState::OnPackageCounter)
+      carrier->MoveTowardPackageCounter();
+    else
+      carrier->MoveTowardCounter();
+  }
 }
 
 // ---- saving --------------------------------------------------------------------------------------

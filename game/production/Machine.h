@@ -29,6 +29,7 @@ class Collider;
 class StoreManager;
 class InstanceManager;
 class ItemTruck;
+class Worker;
 
 class Machine final : public engine::Behaviour {
   ENGINE_COMPONENT(Machine)
@@ -93,13 +94,15 @@ class Machine final : public engine::Behaviour {
  private:
   engine::Routine ProductionRoutine();
   engine::Routine PlayerUnloadRoutine(engine::Ref<engine::GameObject> player);
-  engine::Routine WorkerUnloadRoutine(engine::Ref<engine::GameObject> worker);
+  engine::Routine WorkerUnloadRoutine(engine::Ref<Worker> worker);
   void GenerateItems();
   void RestoreOutput();
   void SaveOutput();
   // The truck is called, or production starts for a machine that needs none.
   void RefillOutput();
   bool FirstCounterUnlocked() const;
+  // The player's full marker (UIManager.PlayerMaxTag), when there is an interface.
+  void ShowPlayerMaxTag(bool show) const;
   bool TruckWorking() const;
   void StartHum();
   void StopHum();

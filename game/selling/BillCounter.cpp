@@ -12,8 +12,8 @@
 #include "game/core/InstanceManager.h"
 #include "game/core/ShopContext.h"
 #include "game/core/NamedRef.h"
-#include "game/customers/CustomerManager.h"
-#include "game/customers/CustomerMovement.h"
+#include "game/selling/CustomerManager.h"
+#include "game/selling/CustomerMovement.h"
 #include "game/economy/CashGenerator.h"
 #include "game/services/SoundManager.h"
 #include "game/tutorial/GameFlowManager.h"
@@ -103,7 +103,7 @@ void BillCounter::PlayerLeftSpot() {
 
 void BillCounter::SaleItem() {
   if (GlobalData::SaleItemOnBillCounterTutorial.get() == 1) {
-    if (GameFlowManager* flow = GameFlowManager::Instance.get()) flow->MakeGameFlow();
+    if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->MakeGameFlow();
     GlobalData::SaleItemOnBillCounterTutorial = 2;
   }
   BillHead(true);

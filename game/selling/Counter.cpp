@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
-#include "game/core/CompulsoryActivation.h"
 #include "game/core/DataHandler.h"
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
@@ -19,9 +18,16 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/StackManager.h"
 #include "game/player/Stack_Controller.h"
+#include "game/core/ShopContext.h"
+#include "game/selling/BillCounter.h"
+#include "game/selling/CustomerManager.h"
+#include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationExample.h"
+#include "game/staff/Worker.h"
+#include "game/tutorial/GameFlowManager.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 
@@ -29,11 +35,6 @@ constexpr float kPlayerStepSeconds = 0.05f;  // one item from the player's pile
 constexpr float kWorkerPauseSeconds = 0.5f;  // before a worker's first item
 constexpr float kWorkerStepSeconds = 0.25f;  // one item from a worker's tray
 constexpr int kCustomersAfterStep = 5;       // Shop1's customers come after this tutorial step
-
-CompulsoryActivation* Activation() {
-  InstanceManager* registry = InstanceManager::instance.get();
-  return registry ? registry->compulsoryactivation.Get() : nullptr;
-}
 
 void VibrateSelection() {
   if (InstanceManager* registry = InstanceManager::instance.get())
@@ -49,7 +50,7 @@ engine::GameObject* MatchingTop(const Helper::StackData& stack, Helper::ItemType
   return pickup && pickup->ItemType == kind ? top : nullptr;
 }
 
-// A handle to a class this file does not see: alive without resolving to its type.
+// A handle to a class that is not built yet: alive without resolving to its type.
 template <class T>
 bool IsSet(const engine::Ref<T>& ref) {
   return engine::ObjectRegistry::Resolve(ref.id()) != nullptr;
@@ -133,23 +134,16 @@ void Counter::GenerateStackAtPrevValue() {
 
 void Counter::ActiveCustomerManager() {
   if (GlobalData::currentStepNumber.get() > kCustomersAfterStep || ShopNumber != Helper::Shop::Shop1) ActiveManager();
-  if (Links.CheckCashiers) Links.CheckCashiers();
+  if (BillCounter* till = BillCounter::Instance.get()) till->CheckCashier();
 }
 
 void Counter::ActiveManager() {
-  CompulsoryActivation* activation = Activation();
-  if (!activation) return;
-  const auto index = static_cast<size_t>(ShopNumber);
-  if (index >= activation->customerManager.size()) return;
-  // Through the component base: the spawner's own class is not needed to show its object.
-  engine::Ref<engine::Component> spawner;
-  spawner.rawId() = activation->customerManager[index].id();
-  if (engine::Component* c = spawner.Get()) c->gameObject()->SetActive(true);
+  if (CustomerManager* spawner = game::ShopContext::Of(*world()).Shop(ShopNumber).spawner.Get())
+    spawner->gameObject()->SetActive(true);
 }
 
 void Counter::SetRackPriority() {
-  CompulsoryActivation* activation = Activation();
-  StoreManager* store = activation ? activation->StoreManagerOf(ShopNumber) : nullptr;
+  StoreManager* store = game::ShopContext::Of(*world()).Shop(ShopNumber).registry.Get();
   if (!store) return;
   if (CounterID < 0 || static_cast<size_t>(CounterID) >= store->itemRacks.size()) {
     engine::Log::Error("Counter on " + gameObject()->Path() + ": CounterID " + std::to_string(CounterID) +
@@ -200,13 +194,15 @@ void Counter::OnTriggerEnter(engine::Collider& other) {
     CollectItemRoutine = StartRoutine(CollectItem(body));
     return;
   }
-  if (!other.CompareTag("Worker") || !WorkerHook) return;
-  const CounterWorkerAccess& w = *WorkerHook;
-  if (w.TargetCounterID(*body) != CounterID || w.IsWorkerTriger(*body)) return;
-  w.SetWorkerTriger(*body, true);
-  if (w.CounterID(*body) == CounterID || w.State(*body) == Helper::WorkerState::OnPackageCounter) {
-    w.StopForUnload(*body);
-    StartCollectRoutine(*body);
+  if (!other.CompareTag("Worker")) return;
+  Worker* worker = body->GetComponent<Worker>();
+  if (!worker) return;
+  const Counter* target = worker->targetCounter.Get();
+  if ((target ? target->CounterID : -1) != CounterID || worker->isWorkerTriger) return;
+  worker->isWorkerTriger = true;
+  if (worker->CounterID == CounterID || worker->State == Helper::WorkerState::OnPackageCounter) {
+    worker->HaltAtStation();
+    StartCollectRoutine(*worker);
   }
 }
 
@@ -214,12 +210,12 @@ void Counter::OnTriggerExit(engine::Collider& other) {
   if (other.CompareTag("Player")) {
     StopRoutine(CollectItemRoutine);
     collecting_ = false;
-  } else if (other.CompareTag("Worker") && WorkerHook) {
-    WorkerHook->SetWorkerTriger(*other.gameObject(), false);
+  } else if (other.CompareTag("Worker")) {
+    if (Worker* worker = other.gameObject()->GetComponent<Worker>()) worker->isWorkerTriger = false;
   }
 }
 
-void Counter::StartCollectRoutine(engine::GameObject& worker) {
+void Counter::StartCollectRoutine(Worker& worker) {
   if (isCollectRoutineRunning) return;
   isCollectRoutineRunning = true;
   unloadingWorker_ = &worker;
@@ -257,7 +253,7 @@ engine::Routine Counter::CollectItem(engine::Ref<engine::GameObject> player) {
     Stack_Controller* pile = stackController.Get();
     if (!pile || pile->stackData.empty() || !HasRoom()) break;
     if (!MatchingTop(pile->stackData[0], AcceptType)) break;
-    if (Links.HidePlayerMaxTag) Links.HidePlayerMaxTag();
+    if (UIManager* ui = game::ShopContext::Of(*world()).Interface().Get()) ui->ShowPlayerMaxTag(false);
     // Pops the item and does the pile's bookkeeping: the column's resolution and entry, the
     // pile's height by the kind's spacing, the landing marker and top (UpdateTargetPoisiton),
     // stackCount. The trailing rate is set below, after the wait.
@@ -276,7 +272,7 @@ engine::Routine Counter::CollectItem(engine::Ref<engine::GameObject> player) {
     if (SoundManager* sound = SoundManager::Instance()) sound->Play("Pick");
     if (GlobalData::DropItemTutorial.get() == 0) {
       GlobalData::DropItemTutorial = 1;
-      if (Links.MakeGameFlow) Links.MakeGameFlow();
+      if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->MakeGameFlow();
     }
   }
   collecting_ = false;
@@ -287,11 +283,11 @@ engine::Routine Counter::CollectItem(engine::Ref<engine::GameObject> player) {
   if (IsSet(DinningsalePoint) && Links.FeedDiningSalePoint) Links.FeedDiningSalePoint(DinningsalePoint);
 }
 
-engine::Routine Counter::CollectItemFromWorker(engine::Ref<engine::GameObject> worker) {
+engine::Routine Counter::CollectItemFromWorker(engine::Ref<Worker> worker) {
   co_await engine::Seconds{kWorkerPauseSeconds};
-  while (Usable() && WorkerHook && HasRoom()) {
-    engine::GameObject* body = worker.Get();
-    Helper::StackData* tray = body ? WorkerHook->Data(*body) : nullptr;
+  while (Usable() && HasRoom()) {
+    Worker* carrier = worker.Get();
+    Helper::StackData* tray = carrier ? &carrier->Data : nullptr;
     if (!tray) break;
     engine::GameObject* item = MatchingTop(*tray, AcceptType);
     peeker = item;
@@ -310,9 +306,13 @@ engine::Routine Counter::CollectItemFromWorker(engine::Ref<engine::GameObject> w
   CollectItemRoutineWorker.Reset();
   GlobalEvents::InvokePackageTable();
   if (IsSet(DinningsalePoint) && Links.FeedDiningSalePoint) Links.FeedDiningSalePoint(DinningsalePoint);
-  if (IsSet(salePoint) && Links.FeedSalePoint) Links.FeedSalePoint(salePoint);
+  if (SalePoint* point = salePoint.Get()) point->CallSaleItemFromCounter();
   if (Links.FeedDriveThru) Links.FeedDriveThru();
   CheckMaxStatus();
-  if (engine::GameObject* body = worker.Get())
-    if (WorkerHook) WorkerHook->FinishedUnload(*body);
+  if (Worker* carrier = worker.Get()) {
+    carrier->CheckWorkererCarryItems();
+    carrier->CounterID = -1;
+    carrier->State = Helper::WorkerState::Free;
+    carrier->MakeDecision();
+  }
 }

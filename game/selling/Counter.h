@@ -13,8 +13,8 @@
 // one item every 0.25 s after a 0.5 s pause.
 // The item count is saved whenever it changes and on pause, resume and quit.
 //
-// The staff, customer, sale-point, UI and tutorial classes this talks to are reached through
-// the hooks below, installed by their subsystems; with a hook missing that step is skipped.
+// The dining and drive-thru sale points and the package boxes are not built yet: they are
+// reached through the links below, which nothing fills until they are.
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -25,29 +25,12 @@ class DinningSalePoint;
 class SalePoint;
 class Stack_Controller;
 class Counter;
+class Worker;
 
-// What a counter needs of a worker (the staff subsystem's Worker on that object).
-struct CounterWorkerAccess {
-  int (*TargetCounterID)(engine::GameObject& worker);  // CounterID of the worker's target counter; -1 none
-  int (*CounterID)(engine::GameObject& worker);        // the worker's own CounterID
-  Helper::WorkerState (*State)(engine::GameObject& worker);
-  bool (*IsWorkerTriger)(engine::GameObject& worker);
-  void (*SetWorkerTriger)(engine::GameObject& worker, bool value);
-  // Navigation agent stopped, animation Idle, Worker.CheckState.
-  void (*StopForUnload)(engine::GameObject& worker);
-  Helper::StackData* (*Data)(engine::GameObject& worker);  // the worker's tray; nullptr when none
-  // Worker.CheckWorkererCarryItems, CounterID = -1, State = Free, Worker.MakeDecision.
-  void (*FinishedUnload)(engine::GameObject& worker);
-};
-
-// Calls into classes of other subsystems.
+// Calls into classes that are not built yet.
 struct CounterLinks {
-  void (*CheckCashiers)() = nullptr;     // BillCounter and DriveThruSalePoint CheckCashier
-  void (*HidePlayerMaxTag)() = nullptr;  // UIManager.PlayerMaxTag off
-  void (*MakeGameFlow)() = nullptr;      // GameFlowManager.MakeGameFlow: the tutorial's next step
   // CallSaleItemFromCounter on each, when set; the drive-thru one on DriveThruSalePoint.Instance.
   void (*FeedDiningSalePoint)(const engine::Ref<DinningSalePoint>& point) = nullptr;
-  void (*FeedSalePoint)(const engine::Ref<SalePoint>& point) = nullptr;
   void (*FeedDriveThru)() = nullptr;
   // A restored ItemPackage: its PackageItem's items shown and the animator's "CloseBox" set.
   void (*CloseRestoredPackage)(engine::GameObject& package) = nullptr;
@@ -57,7 +40,6 @@ class Counter final : public engine::Behaviour {
   ENGINE_COMPONENT(Counter)
 
  public:
-  static inline const CounterWorkerAccess* WorkerHook = nullptr;
   static inline CounterLinks Links;
 
   // ---- content ------------------------------------------------------------------------------
@@ -99,7 +81,7 @@ class Counter final : public engine::Behaviour {
   // The item count into the priority of this counter's rack.
   void SetRackPriority();
   void CheckMaxStatus();
-  void StartCollectRoutine(engine::GameObject& worker);
+  void StartCollectRoutine(Worker& worker);
   void StopCollectRoutine();
   // Lowers the player's landing marker (the column's Target) and column top (EndPoint) by
   // `value`, never below the column's base; x and z go to the base's.
@@ -112,7 +94,7 @@ class Counter final : public engine::Behaviour {
 
  private:
   engine::Routine CollectItem(engine::Ref<engine::GameObject> player);
-  engine::Routine CollectItemFromWorker(engine::Ref<engine::GameObject> worker);
+  engine::Routine CollectItemFromWorker(engine::Ref<Worker> worker);
   // The item jumping onto the shelf: its placed size and look, then the rack place.
   void PlaceOnShelf(engine::GameObject& item);
   bool Usable() const;
@@ -120,7 +102,7 @@ class Counter final : public engine::Behaviour {
 
   bool collecting_ = false;  // a player unload runs
   bool restored_ = false;    // the saved items are back: from now on the count is saved
-  // The worker being unloaded. Its tray (Worker.Data) is read through WorkerHook at every
+  // The worker being unloaded. Its tray (Worker.Data) is read through the handle at every
   // step rather than kept, so a worker that goes away ends the unload.
-  engine::Ref<engine::GameObject> unloadingWorker_;
+  engine::Ref<Worker> unloadingWorker_;
 };

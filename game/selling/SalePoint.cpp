@@ -8,10 +8,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
 #include "game/core/GlobalData.h"
+#include "game/core/ShopContext.h"
 #include "game/core/InstanceManager.h"
 #include "game/core/NamedRef.h"
-#include "game/customers/CustomerManager.h"
-#include "game/customers/CustomerMovement.h"
+#include "game/selling/CustomerManager.h"
+#include "game/selling/CustomerMovement.h"
 #include "game/player/StackManager.h"
 #include "game/selling/Counter.h"
 #include "game/selling/StoreManager.h"
@@ -156,7 +157,7 @@ engine::Routine SalePoint::Sale(engine::Ref<CustomerMovement> customer) {
     if (GlobalData::SaleItemOnCounterTutorial.get() == 0) {
       GlobalData::SaleItemOnCounterTutorial = 1;
       GlobalData::SaleItemOnBillCounterTutorial = 1;
-      if (GameFlowManager* flow = GameFlowManager::Instance.get()) flow->MakeGameFlow();
+      if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->MakeGameFlow();
     }
     c->CheckCustomerCarryItems();
     co_await engine::Seconds{TimeToSalePerItem};

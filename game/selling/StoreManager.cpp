@@ -8,7 +8,10 @@
 #include "game/core/GlobalData.h"
 #include "game/core/NamedRef.h"
 #include "game/core/Ranges.h"
+#include "game/core/ShopContext.h"
+#include "game/production/Machine.h"
 #include "game/selling/Counter.h"
+#include "game/selling/CustomerManager.h"
 
 namespace {
 constexpr size_t kMachineViewSize = 2;  // a shop has at most two production machines
@@ -36,6 +39,9 @@ void StoreManager::Awake() {
 }
 
 void StoreManager::Start() {
+  const Counter* first = GetSaleCounter();
+  game::ShopContext::Of(*world()).EnterRegistryFacts(
+      {id(), shopnumber, Machines, first ? engine::Ref<engine::GameObject>(first->gameObject()) : nullptr});
   RefreshRacks();
   const std::string where = "StoreManager on " + gameObject()->Path();
   for (size_t i = 0; i < itemRacks.size(); ++i) {
@@ -81,7 +87,12 @@ engine::Transform* StoreManager::AssignSlotPointToCustomer(int AcceptitemType) {
       if (slot.isSlotOccupied) continue;
       slot.isSlotOccupied = true;
       rack.currentActiveCustomer += 1;
-      if (SlotAssignedHook) SlotAssignedHook(*this, entry.index, static_cast<int>(s));
+      CustomerManager* spawner = customerManager.Get();
+      if (!spawner) spawner = game::ShopContext::Of(*w).Shop(shopnumber).spawner.Get();
+      if (spawner) {
+        spawner->RandomrackID = entry.index;
+        spawner->RandomSlotID = static_cast<int>(s);
+      }
       return slot.slotTransform.Get();
     }
   }
@@ -108,7 +119,8 @@ const std::vector<engine::Ref<Machine>>& StoreManager::GetAllMachines() {
   tempMachines.assign(kMachineViewSize, engine::Ref<Machine>());
   const size_t n = std::min(Machines.size(), kMachineViewSize);
   for (size_t i = 0; i < n; ++i) {
-    if (!MachineActiveHook || !MachineActiveHook(Machines[i])) continue;
+    const Machine* machine = Machines[i].Get();
+    if (!machine || !machine->isActive) continue;
     activeMachines += 1;
     tempMachines[i] = Machines[i];
   }

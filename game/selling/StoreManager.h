@@ -25,14 +25,6 @@ class StoreManager final : public engine::Behaviour {
   ENGINE_COMPONENT(StoreManager)
 
  public:
-  // A slot was handed out: the customer subsystem copies the rack's index (scene order) and
-  // the slot's index into the shop's customerManager (RandomrackID, RandomSlotID). Not
-  // called when no slot qualifies, so the spawner's previous values stay.
-  static inline void (*SlotAssignedHook)(StoreManager& store, int RandomrackID, int RandomSlotID) = nullptr;
-  // Whether a machine of the list counts as active (Machine::isActive); installed by the
-  // production subsystem. Until then no machine counts.
-  static inline bool (*MachineActiveHook)(const engine::Ref<Machine>& machine) = nullptr;
-
   // ---- content ------------------------------------------------------------------------------
   Helper::Shop shopnumber = Helper::Shop::Shop1;  // also the key of the stored rack unlock count
   engine::Ref<CustomerManager> customerManager;
@@ -55,7 +47,9 @@ class StoreManager final : public engine::Behaviour {
 
   void Reflect(engine::Reflector& r) override;
   void Awake() override;
-  // Runs RefreshRacks and checks that each rack's counter carries its rack number and shop.
+  // Enters what the shop's machines and trucks need to know of it in the world's shop
+  // context (ShopContext::RegistryFacts), runs RefreshRacks and checks that each rack's
+  // counter carries its rack number and shop.
   void Start() override;
 
   // Racks 0 .. N-1 become active, N = the stored unlock count of shopnumber, but never more
@@ -66,7 +60,9 @@ class StoreManager final : public engine::Behaviour {
   // The first free slot, in slot order, on an active rack of `AcceptitemType`, trying the
   // racks with the most items first and equally stocked racks in a fresh random order on
   // every call (the world's seeded random source). The slot is marked occupied, the rack's
-  // currentActiveCustomer rises and SlotAssignedHook is told. nullptr when none qualifies.
+  // currentActiveCustomer rises and the shop's spawner (customerManager, else the context's)
+  // takes the rack's and the slot's index (RandomrackID, RandomSlotID). nullptr when none
+  // qualifies, and the spawner's previous values stay.
   engine::Transform* AssignSlotPointToCustomer(int AcceptitemType);
   // The same, under the name the customer spawner uses.
   engine::Transform* FindItemRack(int itemType) { return AssignSlotPointToCustomer(itemType); }
@@ -77,7 +73,8 @@ class StoreManager final : public engine::Behaviour {
   Counter* GetSaleCounter() const;
   // The counter of a random active rack of `itemTopick`; nullptr when there is none.
   Counter* GetSaleCounter(int itemTopick);
-  // Entry i is Machines[i] when it is active, empty otherwise; activeMachines counts them.
+  // Entry i is Machines[i] when it is active (Machine::isActive), empty otherwise;
+  // activeMachines counts them.
   const std::vector<engine::Ref<Machine>>& GetAllMachines();
 
   Counter* GetPackageCounter() const;

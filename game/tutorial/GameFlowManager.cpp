@@ -13,10 +13,7 @@
 #include "game/core/ShopContext.h"
 #include "game/core/GlobalData.h"
 #include "game/core/InstanceManager.h"
-#include "game/economy/CashParent.h"
 #include "game/player/CameraFollow.h"
-#include "game/production/ProductionLinks.h"
-#include "game/selling/Counter.h"
 #include "game/tutorial/ArrowController.h"
 #include "game/ui/UIManager.h"
 
@@ -47,25 +44,8 @@ void GameFlowManager::Reflect(engine::Reflector& r) {
 void GameFlowManager::Awake() {
   if (!Instance) Instance = this;
   game::ShopContext::Of(*world()).EnterTutorial(this);
-  InstallLinks();
 }
 
-void GameFlowManager::InstallLinks() {
-  static constexpr void (*kAdvance)() = [] {
-    if (GameFlowManager* manager = Instance.get()) manager->MakeGameFlow();
-  };
-  ProductionLinks::AdvanceTutorial = kAdvance;
-  Counter::Links.MakeGameFlow = kAdvance;
-  CashPileHooks::MakeGameFlow = kAdvance;
-  // Without a manager the step reads as not started, as the stored number would.
-  CashPileHooks::CurrentFlowStep = [] {
-    GameFlowManager* manager = Instance.get();
-    return manager ? manager->CurrentFlowStep : 0;
-  };
-  CashPileHooks::HideArrow = [] {
-    if (GameFlowManager* manager = Instance.get()) manager->HideArrow();
-  };
-}
 
 void GameFlowManager::Start() {
   CheckContent();

@@ -72,10 +72,6 @@ class GameFlowManager final : public engine::Behaviour {
   // Hides the screen arrow object (the cash pile's first entry does this).
   void HideArrow();
 
-  // Points the stations' tutorial links (machine pickup, counter drop, cash pile) at the
-  // scene's flow manager; a link finds no manager and does nothing in a scene without one.
-  static void InstallLinks();
-
  private:
   // One error line per fault of the scene's settings, naming this object and the step.
   void CheckContent() const;

@@ -19,7 +19,6 @@ void RegisterTutorialComponents(engine::ComponentRegistry& registry) {
   registry.Add<GroundArrow>();
   registry.Add<ManageGroundArrow>();
   registry.Add<PointerArrow>();
-  GameFlowManager::InstallLinks();
 
   // Operations content may call by name (buttons, a pointer's OnReach).
   using engine::ui::Operations;

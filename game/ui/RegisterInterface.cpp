@@ -62,7 +62,6 @@ void RegisterInterfaceComponents(engine::ComponentRegistry& registry) {
   engine::ui::Operations::Register<SettingManager>("OnClickSettingBack", &SettingManager::OnClickSettingBack);
   engine::ui::Operations::Register<SplashScreen>("ShowAnalyticsConnection", &SplashScreen::ShowAnalyticsConnection);
   engine::ui::Operations::Register<SplashScreen>("ShowMediationManager", &SplashScreen::ShowMediationManager);
-  UIManager::InstallLinks();
 }
 
 }  // namespace game

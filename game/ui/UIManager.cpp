@@ -12,10 +12,7 @@
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
 #include "game/core/InstanceManager.h"
-#include "game/economy/CashParent.h"
 #include "game/player/CameraFollow.h"
-#include "game/production/ProductionLinks.h"
-#include "game/selling/Counter.h"
 #include "game/services/SoundManager.h"
 
 namespace {
@@ -127,7 +124,6 @@ void UIManager::Reflect(engine::Reflector& r) {
 void UIManager::Awake() {
   Instance = this;
   game::ShopContext::Of(*world()).EnterInterface(this);
-  InstallLinks();
   CheckFreeIAPRewards();
   FirstRunSeeds::FirstPlay();
   GlobalEvents::Of(*world()).OnUpdateCurrencyText += GlobalEvents::Handler::Of<&UIManager::LoadCurrencyTexts>(this);
@@ -377,21 +373,3 @@ void UIManager::HideDialogTextCollectCash() {
   if (engine::ui::Text* hint = DialogTextCollectCash.Get()) hint->gameObject()->SetActive(false);
 }
 
-void UIManager::InstallLinks() {
-  ProductionLinks::ShowPlayerMaxTag = [](bool show) {
-    if (UIManager* ui = Instance.get()) ui->ShowPlayerMaxTag(show);
-  };
-  ProductionLinks::PlayerMaxTagShown = [] {
-    const UIManager* ui = Instance.get();
-    return ui && ui->PlayerMaxTagShown();
-  };
-  Counter::Links.HidePlayerMaxTag = [] {
-    if (UIManager* ui = Instance.get()) ui->ShowPlayerMaxTag(false);
-  };
-  CashPileHooks::ButtonTutorials = [] {
-    if (UIManager* ui = Instance.get()) ui->ButtonTutorials();
-  };
-  CashPileHooks::HideDialogTextCollectCash = [] {
-    if (UIManager* ui = Instance.get()) ui->HideDialogTextCollectCash();
-  };
-}

@@ -198,17 +198,11 @@ class UIManager : public engine::Behaviour {
   void OnClickRewardButton(int Type);
   void ActiveRandomRewardedButtonOnScreen(int RandomNumber);
 
-  // ---- the carry limit marker (ProductionLinks, Counter::Links) ---------------------------------
+  // ---- the carry limit marker (machines and counters) ------------------------------------------
   void ShowPlayerMaxTag(bool show);
   bool PlayerMaxTagShown() const;
-  // The collect-cash hint off (CashPileHooks).
+  // The collect-cash hint off (a cash pile emptied).
   void HideDialogTextCollectCash();
-  // Points the links other subsystems call the interface through (ProductionLinks'
-  // marker pair, Counter::Links.HidePlayerMaxTag, the interface's CashPileHooks) at the
-  // current instance; each does nothing while there is none. Registration installs them,
-  // and every UIManager again when it wakes (a hook table emptied by another subsystem
-  // gets them back).
-  static void InstallLinks();
 
   // The progress bar's running tween and hide call (null when idle); for tests and diagnostics.
   engine::TweenHandle progressTween() const { return progressTween_; }

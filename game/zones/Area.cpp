@@ -12,11 +12,12 @@
 #include "engine/scene/World.h"
 #include "engine/ui/WorldText.h"
 #include "game/core/CompulsoryActivation.h"
+#include "game/core/ShopContext.h"
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
 #include "game/core/InstanceManager.h"
 #include "game/core/Ranges.h"
-#include "game/customers/DoorManager.h"
+#include "game/selling/DoorManager.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/PlayerMovement.h"
 #include "game/selling/Counter.h"
@@ -77,7 +78,7 @@ glm::quat LookRotation(engine::Transform& t, const glm::vec3& point) {
 // Control is taken from the player for a show: the tutorial arrow and the joystick go, the
 // stick reads zero and the camera stops following.
 void FreezePlayer(engine::World& world) {
-  if (GameFlowManager* flow = GameFlowManager::Instance.get())
+  if (GameFlowManager* flow = game::ShopContext::Of(world).Tutorial().Get())
     if (engine::GameObject* arrow = flow->Arrow.Get()) arrow->SetActive(false);
   // Zeroed before anything else goes: a hidden stick is no longer the scene's current one.
   engine::Joystick* stick = nullptr;
@@ -236,7 +237,7 @@ void Area::Complete() {
   ZoneLinks::PlayUnlockItem();
   SetCreate(UnLockedObject);
   IsUnLocked = true;
-  ZoneLinks::UpgradeProgressBar(2);
+  if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->UpgradeProgressBar(2);
   GlobalData::SetAreaPref(gameObject()->name(), 1);
   CompleteByType();
   ReportUnlock();
@@ -247,7 +248,7 @@ void Area::CompleteByType() {
     case Helper::AreaType::DinningTable:
     case Helper::AreaType::Machine:
     case Helper::AreaType::Counter:
-      ZoneLinks::MakeGameFlow();
+      if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->MakeGameFlow();
       break;
     case Helper::AreaType::MainDoor:
       OpenMainDoor();
@@ -256,7 +257,7 @@ void Area::CompleteByType() {
       DriveThruShow();
       break;
     case Helper::AreaType::Rack: {
-      ZoneLinks::MakeGameFlow();
+      if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->MakeGameFlow();
       GlobalData::SetRackUnlock(shopname);
       InstanceManager* registry = InstanceManager::instance.get();
       CompulsoryActivation* activation = registry ? registry->compulsoryactivation.Get() : nullptr;
@@ -308,17 +309,17 @@ void Area::CameraResetAfterShopUnlock() {
   if (engine::Animator* animator = PlayerAnimator(w)) animator->SetTrigger("Idle");
   ShowJoystickPanel(true);
   EnableCameraFollow(w, true);
-  ZoneLinks::MakeGameFlow();
+  if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->MakeGameFlow();
 }
 
 void Area::DriveThruShow() {
   engine::Camera* camera = engine::Camera::Main(*world());
   if (!camera) {
     engine::Log::Error(Where() + ": no main camera for the drive-thru show; the tutorial moves on");
-    ZoneLinks::MakeGameFlow();
+    if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->MakeGameFlow();
     return;
   }
-  if (GameFlowManager* flow = GameFlowManager::Instance.get())
+  if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get())
     flow->CacheCameraPosition = camera->transform()->position();
   FreezePlayer(*world());
   StopRoutine(driveThru_);
@@ -351,7 +352,7 @@ engine::Routine Area::DriveThruCameraRoutine() {
   co_await engine::Seconds{kShowTurnBackSeconds};
   engine::Log::Info("Look At Player");
   EnableCameraFollow(w, true);
-  ZoneLinks::MakeGameFlow();
+  if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->MakeGameFlow();
 }
 
 void Area::ReportUnlock() {

@@ -6,9 +6,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/WorldText.h"
 #include "game/core/GlobalData.h"
+#include "game/core/ShopContext.h"
 #include "game/core/GlobalEvents.h"
 #include "game/core/Ranges.h"
 #include "game/selling/BillCounter.h"
+#include "game/tutorial/GameFlowManager.h"
 #include "game/zones/ZoneLinks.h"
 
 namespace {
@@ -105,14 +107,14 @@ void HireCashier::ReductCrrency() {
 
 void HireCashier::Complete() {
   if (engine::GameObject* marker = AreaObject.Get()) marker->SetActive(false);
-  if (shopname == Helper::Shop::Shop1) ZoneLinks::StopGameFlow();
+  if (shopname == Helper::Shop::Shop1) if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->StopGameFlow();
   CancelInvoke(kStepName);
   ZoneLinks::StopCashInvest();
   ZoneLinks::PlayUnlockItem();
   ZoneLinks::SetTrigger(*gameObject(), false);
   GlobalData::SetAreaPref(gameObject()->name(), 1);
   CheckAreaStatus();  // bought now: the upgrade zone comes 5 s later
-  ZoneLinks::UpgradeProgressBar(2);
+  if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->UpgradeProgressBar(2);
   const std::string shopName(Helper::NameOf(shopname));
   switch (Type) {
     case CashierType::DriveThruCounter:

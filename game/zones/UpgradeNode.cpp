@@ -7,11 +7,13 @@
 #include "engine/scene/World.h"
 #include "engine/ui/WorldText.h"
 #include "game/core/GlobalData.h"
+#include "game/core/ShopContext.h"
 #include "game/core/GlobalEvents.h"
 #include "game/core/NamedRef.h"
 #include "game/core/Ranges.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
+#include "game/tutorial/GameFlowManager.h"
 #include "game/zones/ZoneLinks.h"
 
 namespace {
@@ -156,7 +158,7 @@ void UpgradeNode::Complete() {
   ZoneLinks::PlayUnlockItem();
   const std::string& name = gameObject()->name();
   GlobalData::SetUpgradeNode(name, GlobalData::GetUpgradeNode(name) + 1);
-  ZoneLinks::UpgradeProgressBar(2);
+  if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->UpgradeProgressBar(2);
   CurrentUpgrade += 1;
   GlobalData::SetUpgradeNode(name, CurrentUpgrade);
   if (!WriteStationTime(CurrentUpgrade)) return;

@@ -11,7 +11,6 @@
 #include "game/economy/CoinsManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationExample.h"
-#include "game/tutorial/GameFlowManager.h"
 #include "game/ui/UIManager.h"
 
 namespace ZoneLinks {
@@ -84,18 +83,6 @@ void PlaySpendCoins() {
   if (!coins) return;
   engine::Transform* from = coins->target.Get();
   coins->AddCoinsTo(from ? from->localPosition() : glm::vec3(0.0f), kSpendCoins);
-}
-
-void MakeGameFlow() {
-  if (GameFlowManager* flow = GameFlowManager::Instance.get()) flow->MakeGameFlow();
-}
-
-void StopGameFlow() {
-  if (GameFlowManager* flow = GameFlowManager::Instance.get()) flow->StopGameFlow();
-}
-
-void UpgradeProgressBar(int valueUp) {
-  if (GameFlowManager* flow = GameFlowManager::Instance.get()) flow->UpgradeProgressBar(valueUp);
 }
 
 }  // namespace ZoneLinks

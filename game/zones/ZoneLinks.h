@@ -73,9 +73,4 @@ void ShakeCashCounter();
 // The spend coin effect: 10 coins from the local position of CoinsManager.target.
 void PlaySpendCoins();
 
-// The tutorial, each skipped when the flow manager is absent.
-void MakeGameFlow();
-void StopGameFlow();
-void UpgradeProgressBar(int valueUp);
-
 }  // namespace ZoneLinks

@@ -185,10 +185,9 @@ TEST(BillCounterTest, TheCashierCheckReadsTheCountersOwnShopAndTakesUpWorkWhenAs
   s.StepSeconds(2.0);
   EXPECT_EQ(s.pile->totalCash, 0) << "an unstaffed counter bills nobody";
 
-  // The hire is stored; the counters' link (as a waking counter calls it) bills at once.
+  // The hire is stored; the check a waking counter makes bills at once.
   s.prefs.SetInt("CashierAtCustomerCounterShop1", 1);
-  ASSERT_NE(Counter::Links.CheckCashiers, nullptr);
-  Counter::Links.CheckCashiers();
+  s.bill->CheckCashier();
   EXPECT_TRUE(s.bill->isCashier);
   EXPECT_TRUE(s.Shown("Shop1/BillCounter/Cashier"));
   EXPECT_TRUE(s.bill->isSaleInProgress);

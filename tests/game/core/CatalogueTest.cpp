@@ -10,18 +10,11 @@
 #include "game/core/CompulsoryActivation.h"
 #include "game/core/DataHandler.h"
 #include "game/core/InstanceManager.h"
+#include "game/selling/StoreManager.h"
 #include "tests/game/core/CoreFixture.h"
 
 namespace core_test {
 namespace {
-
-// Stands in for the shop registry of another subsystem: references check the type name.
-class FakeStoreManager : public engine::Behaviour {
- public:
-  static constexpr const char* kTypeName = "StoreManager";
-  const char* TypeName() const override { return kTypeName; }
-  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<FakeStoreManager>(*this); }
-};
 
 // A record holder for the rack references (sale point, counter) checked by name.
 class RackHolder : public engine::Behaviour {
@@ -106,7 +99,6 @@ class Catalogue : public CoreTest {
 
   const engine::ComponentRegistry& Registry() {
     game::RegisterGameComponents(registry_);
-    registry_.Add<FakeStoreManager>();
     registry_.Add<FakeCounter>();
     registry_.Add<RackHolder>();
     registry_.Add<RecordHolder>();
@@ -195,7 +187,7 @@ TEST_F(Catalogue, TheRegistryHoldsTheManagersAndWorkingCopiesOfTheProfiles) {
   EXPECT_EQ(registry->datamanager.Get(), Find<DataHandler>("Catalogue"));
   EXPECT_EQ(registry->compulsoryactivation.Get(), Find<CompulsoryActivation>("Tables"));
   EXPECT_EQ(registry->characterController.Get(), Find<DataHandler>("Catalogue"));
-  EXPECT_EQ(registry->storeManager.id(), Find<FakeStoreManager>("Shop1")->id());
+  EXPECT_EQ(registry->storeManager.id(), Find<StoreManager>("Shop1")->id());
   EXPECT_TRUE(registry->playerStack.id().IsNull());
 
   // Run-time writes go to the registry's copy; the shared table stays as authored.
@@ -222,14 +214,14 @@ TEST_F(Catalogue, PerShopTablesAnswerByIndexAndNameAMissingEntry) {
   CompulsoryActivation* tables = Find<CompulsoryActivation>("Tables");
   ASSERT_NE(tables, nullptr);
   ASSERT_EQ(tables->storeManager.size(), 3u);
-  EXPECT_EQ(tables->storeManager[0].id(), Find<FakeStoreManager>("Shop1")->id());
+  EXPECT_EQ(tables->storeManager[0].id(), Find<StoreManager>("Shop1")->id());
   EXPECT_TRUE(tables->storeManager[1].id().IsNull());
 
   // Read through the accessor shape with a table of a class this test can see.
-  std::vector<engine::Ref<FakeStoreManager>> shops = {Find<FakeStoreManager>("Shop1"), nullptr,
-                                                      Find<FakeStoreManager>("Shop3")};
+  std::vector<engine::Ref<StoreManager>> shops = {Find<StoreManager>("Shop1"), nullptr,
+                                                      Find<StoreManager>("Shop3")};
   engine::LogCapture log;
-  EXPECT_EQ(tables->Entry(shops, 0, "storeManager"), Find<FakeStoreManager>("Shop1"));
+  EXPECT_EQ(tables->Entry(shops, 0, "storeManager"), Find<StoreManager>("Shop1"));
   EXPECT_EQ(tables->Entry(shops, 1, "storeManager"), nullptr);
   EXPECT_TRUE(log.lines().empty()) << "a shop without a registry is not a fault";
   EXPECT_EQ(tables->Entry(shops, 5, "storeManager"), nullptr);

@@ -21,26 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bottom first.
-const std::vector<std::string> kLayers = {"core",       "services", "player",  "ui",        "tutorial", "economy",
-                                          "staff",      "production", "selling", "customers", "zones"};
+const std::vector<std::string> kLayers = {"core",     "services", "staff",      "player",  "ui",
+                                          "tutorial", "economy",  "production", "selling", "zones"};
 
 // "file -> included header" pairs that still go up.
 const std::set<std::string> kNotYetRemoved = {
-    "core/CompulsoryActivation.cpp -> production/ItemTruck.h",
-    "core/CompulsoryActivation.cpp -> production/ProductionLinks.h",
-    "production/ShopRegistryLinks.cpp -> selling/Counter.h",
-    "production/ShopRegistryLinks.cpp -> selling/StoreManager.h",
-    "selling/BillCounter.cpp -> customers/CustomerManager.h",
-    "selling/BillCounter.cpp -> customers/CustomerMovement.h",
-    "selling/SalePoint.cpp -> customers/CustomerManager.h",
-    "selling/SalePoint.cpp -> customers/CustomerMovement.h",
-    "tutorial/GameFlowManager.cpp -> economy/CashParent.h",
-    "tutorial/GameFlowManager.cpp -> production/ProductionLinks.h",
-    "tutorial/GameFlowManager.cpp -> selling/Counter.h",
     "tutorial/ZoneOutline.cpp -> zones/Area.h",
-    "ui/UIManager.cpp -> economy/CashParent.h",
-    "ui/UIManager.cpp -> production/ProductionLinks.h",
-    "ui/UIManager.cpp -> selling/Counter.h",
 };
 
 int RankOf(const std::string& folder) {
@@ -71,7 +57,8 @@ std::vector<Include> GameIncludes(const fs::path& game) {
       const size_t open = text.find("\"game/", start);
       const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
       if (close == std::string::npos) continue;
-      found.push_back({fs::relative(entry.path(), game).generic_string(), text.substr(open + 6, close - open - 6), line});
+      found.push_back(
+          {fs::relative(entry.path(), game).generic_string(), text.substr(open + 6, close - open - 6), line});
     }
   }
   return found;

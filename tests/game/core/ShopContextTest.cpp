@@ -6,9 +6,9 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/core/ShopContext.h"
-#include "game/customers/CustomerManager.h"
 #include "game/production/ItemTruck.h"
 #include "game/selling/BillCounter.h"
+#include "game/selling/CustomerManager.h"
 #include "game/selling/StoreManager.h"
 #include "game/tutorial/GameFlowManager.h"
 #include "game/ui/UIManager.h"

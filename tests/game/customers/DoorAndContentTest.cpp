@@ -10,9 +10,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/WorldText.h"
-#include "game/customers/CustomerMovement.h"
-#include "game/customers/DoorManager.h"
-#include "game/customers/ItemImageLookAt.h"
+#include "game/selling/CustomerMovement.h"
+#include "game/selling/DoorManager.h"
+#include "game/selling/ItemImageLookAt.h"
 #include "tests/support/GameWorld.h"
 
 namespace {

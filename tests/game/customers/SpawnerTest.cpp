@@ -10,7 +10,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "game/core/CompulsoryActivation.h"
-#include "game/customers/ItemImageLookAt.h"
+#include "game/selling/ItemImageLookAt.h"
 #include "tests/game/customers/CustomerFixture.h"
 
 namespace customers_test {

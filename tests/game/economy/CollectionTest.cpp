@@ -8,6 +8,9 @@
 #include "engine/core/Log.h"
 #include "game/GameModule.h"
 #include "game/core/ConfigAssets.h"
+#include "engine/ui/Text.h"
+#include "game/tutorial/GameFlowManager.h"
+#include "game/ui/UIManager.h"
 #include "tests/game/economy/EconomyFixture.h"
 
 namespace economy_test {
@@ -307,17 +310,20 @@ TEST_F(CollectionTest, TheShippedProfileStartsTheCashAtZeroSoTheDoorPileIsTheSta
   EXPECT_EQ(profile->AmountOf(CurrencyTypes::Cash), 0);
 }
 
-// Tutorial hooks: what each moment calls and writes.
-struct HookCalls {
-  static inline int flows = 0, arrows = 0, buttons = 0, hints = 0;
-  static inline int step = 0;
-  static void Reset() { flows = arrows = buttons = hints = step = 0; }
-  static void Install() {
-    CashPileHooks::MakeGameFlow = [] { ++flows; };
-    CashPileHooks::CurrentFlowStep = [] { return step; };
-    CashPileHooks::HideArrow = [] { ++arrows; };
-    CashPileHooks::ButtonTutorials = [] { ++buttons; };
-    CashPileHooks::HideDialogTextCollectCash = [] { ++hints; };
+// The tutorial and the screen a pile talks to: what each moment advances, hides and writes.
+struct PileTutorial {
+  GameFlowManager* flow = nullptr;
+  engine::GameObject* arrow = nullptr;
+  engine::GameObject* hint = nullptr;
+
+  explicit PileTutorial(engine::World& world) {
+    flow = world.CreateObject("Tutorial")->AddComponent<GameFlowManager>();
+    flow->Steps.resize(12);
+    arrow = world.CreateObject("Arrow");
+    flow->Arrow = arrow;
+    UIManager* screen = world.CreateObject("HUD")->AddComponent<UIManager>();
+    hint = world.CreateObject("DialogTextCollectCash");
+    screen->DialogTextCollectCash = hint->AddComponent<engine::ui::Text>();
   }
 };
 
@@ -338,14 +344,12 @@ const HookCase kHookCases[] = {
     {"step 9 short of 1000", 1, 0, 1, 6, 800, 0, 9, 0.0f, 0, 0, 0, 0, 0},
 };
 
-TEST_F(CollectionTest, TutorialHooksOnEnteringAndEmptyingAPile) {
+TEST_F(CollectionTest, TheTutorialOnEnteringAndEmptyingAPile) {
   for (const HookCase& c : kHookCases) {
     SCOPED_TRACE(c.label);
     engine::MemoryPreferenceStore store;
     EconomyWorld w(store);
-    HookCalls::Reset();
-    HookCalls::Install();
-    HookCalls::step = c.flowStep;
+    PileTutorial tutorial(w.world);
     GlobalData::DoorCoinsCollect = c.doorCoinsCollect;
     GlobalData::SaleItemOnBillCounterTutorial = c.saleStage;
     GlobalData::DoorCoins = c.doorCoins;
@@ -355,16 +359,19 @@ TEST_F(CollectionTest, TutorialHooksOnEnteringAndEmptyingAPile) {
     GlobalData::FreeItemTutorial = c.freeItem;
     w.generator->AddCash(1);
     w.Settle();
+    tutorial.flow->CurrentFlowStep = c.flowStep;  // the step in memory, as the flow has it
+    tutorial.arrow->SetActive(true);
+    tutorial.hint->SetActive(true);
     w.Enter();
     w.StepSeconds(0.5);
     EXPECT_EQ(w.generator->notesOnPile(), 0);
-    EXPECT_EQ(HookCalls::flows, c.flows);
-    EXPECT_EQ(HookCalls::arrows, c.arrows);
-    EXPECT_EQ(HookCalls::buttons, c.buttons);
-    EXPECT_EQ(HookCalls::hints, 1) << "the collect-cash hint goes once the pile is empty";
+    EXPECT_EQ(tutorial.flow->CurrentFlowStep - c.flowStep, c.flows) << "steps advanced";
+    // The first pile hides the arrow; so does every advance.
+    EXPECT_EQ(!tutorial.arrow->activeSelf(), c.arrows > 0 || c.flows > 0);
+    EXPECT_FALSE(tutorial.hint->activeSelf()) << "the collect-cash hint goes once the pile is empty";
     EXPECT_EQ(GlobalData::SaleItemOnBillCounterTutorial, c.saleStageAfter);
     EXPECT_EQ(GlobalData::HRTutorialMake, c.hrMakeAfter);
-    EXPECT_EQ(GlobalData::HRTutorial, c.buttons);
+    EXPECT_EQ(GlobalData::HRTutorial, c.buttons) << "the HR hint is asked for";
     EXPECT_EQ(GlobalData::DoorCoins, 1);
   }
 }

@@ -78,7 +78,6 @@ struct EconomyWorld {
     world.SetPrefs(&store);
     game::AttachGameSession(world);
     AdditionLog::seen.clear();
-    CashPileHooks::Clear();
     physics = world.AddModule(std::make_unique<engine::PhysicsWorld>());
     audio = world.AddModule(std::make_unique<engine::Audio>(world));
     std::string error;
@@ -125,7 +124,6 @@ struct EconomyWorld {
     world.CreateObject("Object", player->transform());
     Step();  // everything starts: the pool is spawned and the stored notes laid again
   }
-  ~EconomyWorld() { CashPileHooks::Clear(); }
 
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) world.Step(kFrame);

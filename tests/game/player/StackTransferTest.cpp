@@ -6,6 +6,7 @@
 
 #include "game/player/SandboxSource.h"
 #include "game/player/StackManager.h"
+#include "game/staff/Worker.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace player_test {
@@ -171,9 +172,7 @@ TEST(StackTransferTest, PlayerItemJumpsOntoTheMarkerAndShrinksWhenAsked) {
   EXPECT_EQ(station.items[0]->transform()->parent(), nullptr);
 }
 
-Helper::StackData gTray;
-
-TEST(StackTransferTest, WorkerReceivesOnItsTrayThroughTheHook) {
+TEST(StackTransferTest, WorkerReceivesOnItsTray) {
   PlayerWorld w;
   engine::GameObject* worker = w.world.CreateObject("Worker1");
   worker->SetTag("Worker");
@@ -182,7 +181,7 @@ TEST(StackTransferTest, WorkerReceivesOnItsTrayThroughTheHook) {
   carry->transform()->SetLocalPosition({0.0f, 1.2f, 0.3f});
 
   Station station(w, {ItemType::Garbage, ItemType::Item2});
-  // No hook yet: the transfer is abandoned with the loading line.
+  // No worker on the object: the transfer is abandoned with the loading line.
   {
     engine::LogCapture log;
     StackManager::Instance()->SaleStackToPlayer(worker, station.stacks, WorldSpace::Local, 0.5f);
@@ -190,15 +189,13 @@ TEST(StackTransferTest, WorkerReceivesOnItsTrayThroughTheHook) {
     EXPECT_EQ(station.top().items.size(), 2u);
   }
 
+  Worker* hired = worker->AddComponent<Worker>();
+  Helper::StackData& gTray = hired->Data;
   gTray = MakePile(0.35f);
   gTray.parent = carry->transform();
   gTray.distanceY = 0.1f;
-  StackManager::WorkerDataHook = [](engine::GameObject& who) -> Helper::StackData* {
-    return who.name() == "Worker1" ? &gTray : nullptr;
-  };
   StackManager::Instance()->SaleStackToPlayer(worker, station.stacks, WorldSpace::Local, 0.5f);
   StackManager::Instance()->SaleStackToPlayer(worker, station.stacks, WorldSpace::Local, 0.5f);
-  StackManager::WorkerDataHook = nullptr;
 
   ASSERT_EQ(gTray.items.size(), 2u);
   EXPECT_EQ(gTray.items[0].Get(), station.items[1]);
@@ -210,7 +207,6 @@ TEST(StackTransferTest, WorkerReceivesOnItsTrayThroughTheHook) {
   EXPECT_EQ(station.items[1]->transform()->parent(), carry->transform());
   ExpectNear(station.items[1]->transform()->localPosition(), {0.0f, 0.1f, 0.0f}, 1e-5f, "first on the tray");
   ExpectNear(station.items[0]->transform()->localPosition(), {0.0f, 0.45f, 0.0f}, 1e-5f, "second one step up");
-  gTray = {};
 }
 
 TEST(StackTransferTest, OtherCarriersAndFaultsLeaveTheStationAlone) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/GlobalData.h"
+#include "game/ui/UIManager.h"
 #include "tests/game/production/ProductionFixture.h"
 
 namespace production_test {
@@ -56,12 +57,12 @@ TEST(MachineTest, WithoutTruckFillsToCapacityAndRestartsWhenUnloaded) {
 }
 
 TEST(MachineTest, UnloadStopsAtThePlayersCapacityAndShowsTheFullMarker) {
-  static int shown = -1;
-  ProductionLinks::ShowPlayerMaxTag = [](bool show) { shown = show ? 1 : 0; };
-  struct Restore {
-    ~Restore() { ProductionLinks::ShowPlayerMaxTag = nullptr; }
-  } restore;
   ShopWorld w;
+  // The screen's full marker, hidden.
+  UIManager* screen = w.world.CreateObject("HUD")->AddComponent<UIManager>();
+  engine::GameObject* marker = w.world.CreateObject("PlayerMaxTag");
+  marker->SetActive(false);
+  screen->PlayerMaxTag = marker;
   Machine* m = w.AddMachine({.capacity = 4});
   w.stack->CheckMaxStack = 3;
   w.StepSeconds(6.0);
@@ -72,16 +73,16 @@ TEST(MachineTest, UnloadStopsAtThePlayersCapacityAndShowsTheFullMarker) {
   w.StepSeconds(0.25);
   EXPECT_EQ(w.stack->stackCount, 3);
   EXPECT_EQ(ShopWorld::OnRack(*m), 1);
-  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(marker->activeSelf());
   EXPECT_FALSE(m->isPlayerUnloadRunning);
 
   // A full pile: the routine ends at once, shows the marker again and leaves the item.
-  shown = -1;
+  marker->SetActive(false);
   w.PlayerAway();
   w.StepFixed(2);
   w.PlayerTo(m->transform()->position());
   w.StepFixed(2);
-  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(marker->activeSelf());
   EXPECT_EQ(w.stack->stackCount, 3);
 }
 

@@ -1,50 +1,16 @@
-// Machines and workers, through the staff subsystem's access (a stand-in worker here): only a
-// worker sent to this machine and not yet served is taken in, only one carrying for a counter
-// is loaded, one item every 0.25 s up to its capacity, and it is sent on afterwards.
+// Machines and workers: only a worker sent to this machine and not yet served is taken in,
+// only one carrying for a counter is loaded, one item every 0.25 s up to its capacity, and
+// it is stopped while loaded and shows its load. (Where it walks next is the worker's own
+// decision, which is not built yet.)
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "game/player/StackManager.h"
+#include "game/staff/Worker.h"
 #include "tests/game/production/ProductionFixture.h"
 
 namespace production_test {
 namespace {
-
-class StandInWorker : public engine::Behaviour {
-  ENGINE_COMPONENT(StandInWorker)
- public:
-  bool triger = false;
-  int machineID = 0;
-  Helper::WorkerState state = Helper::WorkerState::OnSaleCounter;
-  int maxStack = 3;
-  Helper::StackData tray = player_test::MakePile();
-  int halted = 0;
-  int carryChecks = 0;
-  int sentOn = 0;
-};
-
-StandInWorker& Of(engine::GameObject& worker) { return *worker.GetComponent<StandInWorker>(); }
-
-struct InstallWorkers {
-  InstallWorkers() {
-    ProductionLinks::WorkerAccess access;
-    access.installed = true;
-    access.isWorkerTriger = [](engine::GameObject& w) { return Of(w).triger; };
-    access.SetWorkerTriger = [](engine::GameObject& w, bool value) { Of(w).triger = value; };
-    access.MachineID = [](engine::GameObject& w) { return Of(w).machineID; };
-    access.State = [](engine::GameObject& w) { return Of(w).state; };
-    access.HaltAtMachine = [](engine::GameObject& w) { Of(w).halted += 1; };
-    access.StackCount = [](engine::GameObject& w) { return Of(w).tray.count; };
-    access.MaxStack = [](engine::GameObject& w) { return Of(w).maxStack; };
-    access.CheckWorkererCarryItems = [](engine::GameObject& w) { Of(w).carryChecks += 1; };
-    access.SendOn = [](engine::GameObject& w, Helper::WorkerState) { Of(w).sentOn += 1; };
-    ProductionLinks::Workers = access;
-    StackManager::WorkerDataHook = [](engine::GameObject& w) -> Helper::StackData* { return &Of(w).tray; };
-  }
-  ~InstallWorkers() {
-    ProductionLinks::Workers = {};
-    StackManager::WorkerDataHook = nullptr;
-  }
-};
 
 TEST(MachineWorkerTest, LoadsOnlyTheWorkerSentToItForACounter) {
   struct Case {
@@ -62,7 +28,6 @@ TEST(MachineWorkerTest, LoadsOnlyTheWorkerSentToItForACounter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    InstallWorkers install;
     ShopWorld w;
     Machine* m = w.AddMachine({.capacity = 4});
     engine::GameObject* worker = w.world.CreateObject("Worker1");
@@ -70,10 +35,15 @@ TEST(MachineWorkerTest, LoadsOnlyTheWorkerSentToItForACounter) {
     worker->transform()->SetPosition({-6.0f, 0.0f, 5.0f});
     worker->AddComponent<engine::Rigidbody>()->isKinematic = true;
     worker->AddComponent<engine::Collider>()->size = {0.6f, 1.0f, 0.6f};
-    StandInWorker& stand = *worker->AddComponent<StandInWorker>();
-    stand.machineID = c.machineID;
-    stand.state = c.state;
-    stand.tray.parent = worker->transform();
+    engine::Animator* animator = worker->AddComponent<engine::Animator>();
+    Worker& stand = *worker->AddComponent<Worker>();
+    stand.animator = animator;
+    stand.MaxStack = 3;
+    stand.Data = player_test::MakePile();
+    stand.MachineID = c.machineID;
+    stand.State = c.state;
+    stand.state = Helper::AIState::Running;  // walking in
+    stand.Data.parent = worker->transform();
     w.StepSeconds(6.0);
     ASSERT_EQ(ShopWorld::OnRack(*m), 4);
     const std::vector<engine::Ref<engine::GameObject>> before = m->stackData[0].items;
@@ -81,22 +51,23 @@ TEST(MachineWorkerTest, LoadsOnlyTheWorkerSentToItForACounter) {
     worker->transform()->SetPosition(m->transform()->position());
     w.StepFixed(1);
     w.StepSeconds(0.3);
-    EXPECT_EQ(stand.triger, c.marked);
+    EXPECT_EQ(stand.isWorkerTriger, c.marked);
     if (c.loaded > 0) {
-      EXPECT_EQ(stand.halted, 1);
-      EXPECT_GT(stand.tray.count, 0);
-      EXPECT_LT(stand.tray.count, c.loaded) << "one item every 0.25 s";
+      EXPECT_EQ(stand.state, Helper::AIState::Idle) << "stopped at the machine";
+      EXPECT_GT(stand.Data.count, 0);
+      EXPECT_LT(stand.Data.count, c.loaded) << "one item every 0.25 s";
+    } else {
+      EXPECT_EQ(stand.state, Helper::AIState::Running) << "passed by";
     }
     w.StepSeconds(0.7);
-    EXPECT_EQ(stand.tray.count, c.loaded);
-    EXPECT_EQ(stand.carryChecks, c.loaded);
-    EXPECT_EQ(stand.sentOn, c.loaded > 0 ? 1 : 0);
+    EXPECT_EQ(stand.Data.count, c.loaded);
+    EXPECT_EQ(animator->GetFloat("Carry"), c.loaded > 0 ? 1.0f : 0.0f);
     EXPECT_FALSE(m->isWorkerUnloadRunning);
     if (c.loaded > 0) {
       // The top of the output went first.
-      ASSERT_EQ(stand.tray.items.size(), static_cast<size_t>(c.loaded));
+      ASSERT_EQ(stand.Data.items.size(), static_cast<size_t>(c.loaded));
       for (int i = 0; i < c.loaded; ++i)
-        EXPECT_EQ(stand.tray.items[static_cast<size_t>(i)], before[static_cast<size_t>(3 - i)]) << i;
+        EXPECT_EQ(stand.Data.items[static_cast<size_t>(i)], before[static_cast<size_t>(3 - i)]) << i;
       EXPECT_TRUE(m->isProductionRunning) << "room on the output restarts the machine";
     } else {
       EXPECT_EQ(ShopWorld::OnRack(*m), 4);
@@ -105,7 +76,7 @@ TEST(MachineWorkerTest, LoadsOnlyTheWorkerSentToItForACounter) {
     // Leaving the zone clears the mark.
     worker->transform()->SetPosition({-6.0f, 0.0f, 5.0f});
     w.StepFixed(2);
-    EXPECT_FALSE(stand.triger);
+    EXPECT_FALSE(stand.isWorkerTriger);
   }
 }
 

@@ -13,7 +13,6 @@
 #include "game/core/InstanceManager.h"
 #include "game/production/ItemTruck.h"
 #include "game/production/Machine.h"
-#include "game/production/ProductionLinks.h"
 #include "game/selling/Counter.h"
 #include "game/selling/StoreManager.h"
 #include "tests/game/player/PlayerFixture.h"
@@ -52,7 +51,6 @@ struct ShopWorld : player_test::PlayerWorld {
   engine::GameObject* exitMarker = nullptr;
 
   explicit ShopWorld(bool counterUnlocked = true) {
-    ProductionLinks::InstallShopRegistry();
     itemTemplate.AddComponent<PickupItems>()->ItemType = Helper::ItemType::Item;
     catalogue = world.CreateObject("DataHandler")->AddComponent<DataHandler>();
     Helper::ItemData entry;

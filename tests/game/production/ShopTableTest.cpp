@@ -6,17 +6,14 @@
 #include "engine/core/Log.h"
 #include "game/core/GlobalData.h"
 #include "game/production/PizzaMachine.h"
+#include "game/selling/CustomerManager.h"
 #include "tests/game/production/ProductionFixture.h"
 
 namespace production_test {
 namespace {
 
 // A customer spawner stand-in: the table only looks at its object.
-engine::Ref<CustomerManager> SpawnerOn(engine::GameObject* object) {
-  engine::Ref<CustomerManager> ref;
-  ref.rawId() = object->AddComponent<engine::Animator>()->id();
-  return ref;
-}
+engine::Ref<CustomerManager> SpawnerOn(engine::GameObject* object) { return object->AddComponent<CustomerManager>(); }
 
 TEST(ShopTableTest, CheckTruckWorkingTellsWhetherTheShopsTruckIsOut) {
   ShopWorld w;
@@ -52,12 +49,6 @@ TEST(ShopTableTest, CheckTotalShopCountsShopsWhoseSpawnerIsActive) {
 }
 
 TEST(ShopTableTest, RefreshStoreManagerRefreshesEveryShopAndEveryOpenSpawner) {
-  static std::vector<engine::ObjectId> refreshed;
-  refreshed.clear();
-  ProductionLinks::RefreshCustomerManager = [](engine::Component& c) { refreshed.push_back(c.id()); };
-  struct Restore {
-    ~Restore() { ProductionLinks::RefreshCustomerManager = nullptr; }
-  } restore;
   ShopWorld w;
   engine::GameObject* secondShop = w.world.CreateObject("Shop2");
   StoreManager* shop2 = secondShop->AddComponent<StoreManager>();
@@ -70,6 +61,9 @@ TEST(ShopTableTest, RefreshStoreManagerRefreshesEveryShopAndEveryOpenSpawner) {
   closed->SetActive(false);
   w.activation->customerManager = {SpawnerOn(open), SpawnerOn(closed)};
   w.Step();
+  // The limit is recomputed only by a refresh (or a spawn start, which these have no
+  // templates for): a mark shows which spawners were refreshed.
+  for (const auto& spawner : w.activation->customerManager) spawner.Get()->MaxCounter = -1;
   ASSERT_FALSE(w.shop->itemRacks[1].isActive);
 
   // A rack zone of each shop was paid meanwhile.
@@ -81,8 +75,8 @@ TEST(ShopTableTest, RefreshStoreManagerRefreshesEveryShopAndEveryOpenSpawner) {
   EXPECT_TRUE(w.shop->itemRacks[1].isActive);
   EXPECT_TRUE(shop2->itemRacks[0].isActive);
   EXPECT_FALSE(shop2->itemRacks[1].isActive);
-  ASSERT_EQ(refreshed.size(), 1u) << "only the spawner whose object is active";
-  EXPECT_EQ(refreshed[0], w.activation->customerManager[0].id());
+  EXPECT_NE(w.activation->customerManager[0].Get()->MaxCounter, -1) << "the spawner whose object is active";
+  EXPECT_EQ(w.activation->customerManager[1].Get()->MaxCounter, -1) << "a hidden spawner is left alone";
 }
 
 TEST(ShopTableTest, PizzaBeltMovesItsOffsetEveryInterval) {

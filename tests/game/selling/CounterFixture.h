@@ -13,6 +13,7 @@
 #include "game/core/InstanceManager.h"
 #include "game/player/StackManager.h"
 #include "game/selling/Counter.h"
+#include "game/selling/CustomerManager.h"
 #include "game/selling/StoreManager.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -23,11 +24,6 @@ using player_test::PlayerWorld;
 
 constexpr float kPlaceStep = 0.3f;
 const glm::vec3 kCounterAt{0.0f, 0.0f, 6.0f};
-
-// Something to be the shop's customer spawner: only its object is shown by the counter.
-class SpawnerStandIn : public engine::Behaviour {
-  ENGINE_COMPONENT(SpawnerStandIn)
-};
 
 struct CounterSetup {
   Helper::ItemType accept = Helper::ItemType::Item;
@@ -64,8 +60,8 @@ struct CounterWorld {
     w.prefs.SetInt(std::string(Helper::NameOf(setup.shop)), 1);  // rack 0 unlocked
 
     spawner = w.world.CreateObject("CustomerManager");
-    auto* standIn = spawner->AddComponent<SpawnerStandIn>();
-    spawner->SetActive(false);
+    spawner->SetActive(false);  // the counter shows it
+    auto* standIn = spawner->AddComponent<CustomerManager>();
 
     engine::GameObject* shop = w.world.CreateObject("Shop");
     store = shop->AddComponent<StoreManager>();
@@ -108,7 +104,7 @@ struct CounterWorld {
     activation->storeManager.resize(Helper::kShopCount);
     activation->storeManager[static_cast<size_t>(setup.shop)] = store;
     activation->customerManager.resize(Helper::kShopCount);
-    activation->customerManager[static_cast<size_t>(setup.shop)].rawId() = standIn->id();
+    activation->customerManager[static_cast<size_t>(setup.shop)] = standIn;
     auto* registry = managers->AddComponent<InstanceManager>();
     registry->compulsoryactivation = activation;
 

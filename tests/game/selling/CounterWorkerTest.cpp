@@ -1,11 +1,12 @@
-// A worker at a counter, through the access the staff subsystem installs: which workers the
-// counter unloads, the pace of the unload, what the tray keeps and how the worker is sent on.
+// A worker at a counter: which workers the counter unloads, the pace of the unload, what the
+// tray keeps and what the worker is left with (its next decision is its own, not built yet).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/physics/Rigidbody.h"
+#include "game/staff/Worker.h"
 #include "tests/game/selling/CounterFixture.h"
 
 namespace selling_test {
@@ -14,44 +15,13 @@ namespace {
 using Helper::ItemType;
 using Helper::WorkerState;
 
-// The worker's side, as the staff subsystem's Worker keeps it.
-class FakeWorker : public engine::Behaviour {
-  ENGINE_COMPONENT(FakeWorker)
- public:
-  int targetCounterID = 0;
-  int CounterID = 0;
-  WorkerState State = WorkerState::OnSaleCounter;
-  bool isWorkerTriger = false;
-  int stops = 0;
-  int finished = 0;
-  Helper::StackData Data = player_test::MakePile(0.2f);
-};
-
-FakeWorker& Of(engine::GameObject& worker) { return *worker.GetComponent<FakeWorker>(); }
-
-const CounterWorkerAccess kAccess{
-    [](engine::GameObject& w) { return Of(w).targetCounterID; },
-    [](engine::GameObject& w) { return Of(w).CounterID; },
-    [](engine::GameObject& w) { return Of(w).State; },
-    [](engine::GameObject& w) { return Of(w).isWorkerTriger; },
-    [](engine::GameObject& w, bool value) { Of(w).isWorkerTriger = value; },
-    [](engine::GameObject& w) { Of(w).stops += 1; },
-    [](engine::GameObject& w) -> Helper::StackData* { return &Of(w).Data; },
-    [](engine::GameObject& w) {
-      FakeWorker& worker = Of(w);
-      worker.finished += 1;
-      worker.CounterID = -1;
-      worker.State = WorkerState::Free;
-    },
-};
-
 struct WorkerAtCounter : CounterWorld {
   engine::GameObject* workerObject = nullptr;
-  FakeWorker* worker = nullptr;
+  Worker* worker = nullptr;
+  Counter* elsewhere = nullptr;  // another rack's counter (CounterID 2), out of reach
   std::vector<engine::GameObject*> tray;
 
   explicit WorkerAtCounter(const CounterSetup& setup, const std::vector<ItemType>& carried) : CounterWorld(setup) {
-    Counter::WorkerHook = &kAccess;
     workerObject = w.world.CreateObject("Worker1");
     workerObject->SetTag("Worker");
     workerObject->transform()->SetPosition({-6.0f, 0.0f, 0.0f});
@@ -59,7 +29,14 @@ struct WorkerAtCounter : CounterWorld {
     auto* body = workerObject->AddComponent<engine::Collider>();
     body->shape = engine::ColliderShape::Circle;
     body->radius = 0.3f;
-    worker = workerObject->AddComponent<FakeWorker>();
+    worker = workerObject->AddComponent<Worker>();
+    worker->Data = player_test::MakePile(0.2f);
+    worker->targetCounter = counter;
+    worker->CounterID = 0;
+    worker->State = WorkerState::OnSaleCounter;
+    worker->state = Helper::AIState::Running;  // walking in
+    elsewhere = w.world.CreateObject("Counter3")->AddComponent<Counter>();
+    elsewhere->CounterID = 2;
     for (size_t i = 0; i < carried.size(); ++i) {
       engine::GameObject* item =
           w.MakeItem(carried[i], "Carried" + std::to_string(i), glm::vec3(0.0f), workerObject->transform());
@@ -70,7 +47,6 @@ struct WorkerAtCounter : CounterWorld {
     }
     w.Step();
   }
-  ~WorkerAtCounter() { Counter::WorkerHook = nullptr; }
 
   void Arrive() { workerObject->transform()->SetPosition(kCounterAt); }
   void Leave() { workerObject->transform()->SetPosition({-6.0f, 0.0f, 0.0f}); }
@@ -92,7 +68,7 @@ TEST(CounterWorkerTest, AWorkerOfThisCounterIsUnloadedAfterAPauseOneItemEveryQua
   ASSERT_EQ(cw.counter->ItemCount(), 3) << "the counter fills and the worker keeps the rest";
   EXPECT_GE(movedAt[0] - arrivedAt, 0.5) << "a pause before the first item";
   EXPECT_LE(movedAt[0] - arrivedAt, 0.5 + 3 * kFrame);
-  EXPECT_EQ(cw.worker->stops, 1);
+  EXPECT_EQ(cw.worker->state, Helper::AIState::Idle) << "stopped for the unload";
   EXPECT_TRUE(cw.worker->isWorkerTriger);
   for (size_t i = 1; i < movedAt.size(); ++i) {
     EXPECT_GE(movedAt[i] - movedAt[i - 1], 0.25 - 1e-9) << "item " << i;
@@ -108,7 +84,6 @@ TEST(CounterWorkerTest, AWorkerOfThisCounterIsUnloadedAfterAPauseOneItemEveryQua
   EXPECT_FALSE(cw.guide->activeSelf()) << "goods arrived";
   EXPECT_EQ(cw.rackPriority(), 0) << "a worker's unload leaves the priority to the next sale";
   // Sent on once, and the counter is ready for the next worker.
-  EXPECT_EQ(cw.worker->finished, 1);
   EXPECT_EQ(cw.worker->CounterID, -1);
   EXPECT_EQ(cw.worker->State, WorkerState::Free);
   EXPECT_FALSE(cw.counter->isCollectRoutineRunning);
@@ -137,25 +112,25 @@ TEST(CounterWorkerTest, WhichWorkersAreUnloaded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     WorkerAtCounter cw({ItemType::Item, 5}, {ItemType::Item, ItemType::Item});
-    cw.worker->targetCounterID = c.target;
+    cw.worker->targetCounter = c.target == 0 ? cw.counter : cw.elsewhere;
     cw.worker->CounterID = c.own;
     cw.worker->State = c.state;
     cw.Arrive();
     cw.w.StepSeconds(1.5);
     EXPECT_EQ(cw.worker->isWorkerTriger, c.marked);
     EXPECT_EQ(cw.counter->ItemCount(), c.unloaded ? 2 : 0);
-    EXPECT_EQ(cw.worker->finished, c.unloaded ? 1 : 0);
+    EXPECT_EQ(cw.worker->State, c.unloaded ? WorkerState::Free : c.state) << "freed once unloaded";
   }
 }
 
 TEST(CounterWorkerTest, ASecondStartWhileUnloadingDoesNothing) {
   WorkerAtCounter cw({ItemType::Item, 5}, {ItemType::Item, ItemType::Item, ItemType::Item});
-  cw.counter->StartCollectRoutine(*cw.workerObject);
+  cw.counter->StartCollectRoutine(*cw.worker);
   cw.w.StepSeconds(0.3);
-  cw.counter->StartCollectRoutine(*cw.workerObject);
+  cw.counter->StartCollectRoutine(*cw.worker);
   cw.w.StepSeconds(2.0);
   EXPECT_EQ(cw.counter->ItemCount(), 3);
-  EXPECT_EQ(cw.worker->finished, 1) << "one unload, sent on once";
+  EXPECT_EQ(cw.worker->State, WorkerState::Free);
   EXPECT_TRUE(cw.worker->Data.items.empty());
 }
 

@@ -11,8 +11,8 @@
 #include "game/core/GameSession.h"
 #include "game/core/GlobalData.h"
 #include "game/production/Machine.h"
-#include "game/production/ProductionLinks.h"
 #include "game/selling/Counter.h"
+#include "game/selling/CustomerManager.h"
 #include "game/selling/StoreManager.h"
 
 namespace {
@@ -25,13 +25,6 @@ struct Assignment {
   int rack = -1;
   int slot = -1;
 };
-Assignment gLastAssignment;
-int gAssignments = 0;
-
-void RecordAssignment(StoreManager&, int rack, int slot) {
-  gLastAssignment = {rack, slot};
-  ++gAssignments;
-}
 
 // A rack as the tests describe it: kind, stock, unlocked, and how many slots (some taken).
 struct RackLayout {
@@ -46,21 +39,26 @@ struct ShopWorld {
   engine::MemoryPreferenceStore prefs;
   engine::World world;
   StoreManager* store = nullptr;
+  // The shop's spawner, told each slot handed out; hidden, so it spawns nobody itself.
+  CustomerManager* spawner = nullptr;
 
   explicit ShopWorld(uint64_t seed = 11) : world(engine::WorldConfig{seed}) {
     world.SetPrefs(&prefs);
     game::AttachGameSession(world);
-    gLastAssignment = {};
-    gAssignments = 0;
-    StoreManager::SlotAssignedHook = &RecordAssignment;
+    engine::GameObject* customers = world.CreateObject("Customers");
+    customers->SetActive(false);
+    spawner = customers->AddComponent<CustomerManager>();
+    spawner->RandomrackID = -1;
+    spawner->RandomSlotID = -1;
   }
-  ~ShopWorld() { StoreManager::SlotAssignedHook = nullptr; }
+  Assignment Told() const { return {spawner->RandomrackID, spawner->RandomSlotID}; }
 
   // Builds the registry; `started` runs its Start (RefreshRacks) with a frame.
   StoreManager* Build(const std::vector<RackLayout>& racks, bool started = true) {
     engine::GameObject* shop = world.CreateObject("Shop1");
     shop->SetActive(false);  // fields first, then wake, as the loader does
     store = shop->AddComponent<StoreManager>();
+    store->customerManager = spawner;
     for (size_t r = 0; r < racks.size(); ++r) {
       Helper::ItemRack rack;
       rack.itemType = racks[r].kind;
@@ -95,7 +93,7 @@ TEST(StoreManagerTest, EquallyStockedRacksShareCustomersInRandomOrder) {
     for (int i = 0; i < kCustomers; ++i) {
       engine::Transform* slot = store->AssignSlotPointToCustomer(static_cast<int>(ItemType::Item));
       EXPECT_NE(slot, nullptr);
-      picks.push_back(gLastAssignment.rack);
+      picks.push_back(shop.Told().rack);
     }
     // Within each rack the slots went out in index order.
     for (int r = 0; r < 2; ++r) {
@@ -156,24 +154,22 @@ TEST(StoreManagerTest, SlotsGoToTheBestStockedActiveRackOfTheWantedKind) {
     StoreManager* store = shop.Build(c.racks);
     for (size_t i = 0; i < c.expected.size(); ++i) {
       const Assignment want = c.expected[i];
-      const Assignment before = gLastAssignment;
-      const int callsBefore = gAssignments;
+      const Assignment before = shop.Told();
       std::vector<int> customersBefore;
       for (const Helper::ItemRack& rack : store->itemRacks) customersBefore.push_back(rack.currentActiveCustomer);
 
       engine::Transform* slot = store->FindItemRack(static_cast<int>(c.wanted));
       if (want.rack < 0) {
         EXPECT_EQ(slot, nullptr) << "assignment " << i;
-        EXPECT_EQ(gAssignments, callsBefore) << "the spawner is not told";
-        EXPECT_EQ(gLastAssignment.rack, before.rack) << "RandomrackID keeps its value";
-        EXPECT_EQ(gLastAssignment.slot, before.slot);
+        EXPECT_EQ(shop.Told().rack, before.rack) << "the spawner is not told: RandomrackID keeps its value";
+        EXPECT_EQ(shop.Told().slot, before.slot);
         for (size_t r = 0; r < store->itemRacks.size(); ++r)
           EXPECT_EQ(store->itemRacks[r].currentActiveCustomer, customersBefore[r]);
         continue;
       }
       EXPECT_EQ(slot, shop.SlotTransform(want.rack, want.slot)) << "assignment " << i;
-      EXPECT_EQ(gLastAssignment.rack, want.rack) << "assignment " << i;
-      EXPECT_EQ(gLastAssignment.slot, want.slot) << "assignment " << i;
+      EXPECT_EQ(shop.Told().rack, want.rack) << "assignment " << i;
+      EXPECT_EQ(shop.Told().slot, want.slot) << "assignment " << i;
       const Helper::ItemRack& rack = store->itemRacks[static_cast<size_t>(want.rack)];
       EXPECT_TRUE(rack.slotPoints[static_cast<size_t>(want.slot)].isSlotOccupied);
       EXPECT_EQ(rack.currentActiveCustomer, customersBefore[static_cast<size_t>(want.rack)] + 1);
@@ -268,7 +264,6 @@ TEST(StoreManagerTest, CounterLookups) {
 }
 
 TEST(StoreManagerTest, MachineViewHoldsTheActiveOnesInTheirPlaces) {
-  ProductionLinks::InstallShopRegistry();  // how the registry tells an active machine
   struct Case {
     const char* label;
     std::vector<bool> active;  // per listed machine
@@ -303,7 +298,6 @@ TEST(StoreManagerTest, MachineViewHoldsTheActiveOnesInTheirPlaces) {
     }
     EXPECT_EQ(store->activeMachines, c.count);
   }
-  StoreManager::MachineActiveHook = nullptr;
 }
 
 TEST(StoreManagerTest, ACounterThatDoesNotMatchItsRackIsReported) {

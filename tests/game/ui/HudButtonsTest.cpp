@@ -11,7 +11,7 @@
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
 #include "game/economy/CashParent.h"
-#include "game/production/ProductionLinks.h"
+#include "game/core/ShopContext.h"
 #include "game/selling/Counter.h"
 #include "tests/game/ui/HudFixture.h"
 
@@ -150,43 +150,36 @@ TEST(HudButtons, RewardedHireLogsItsLineAndManualCashIsStoredForTheNextRefresh) 
   EXPECT_EQ(w.prefs.GetInt("Cash"), 0);
 }
 
-TEST(HudLinks, MachinesCountersAndCashPilesReachTheMarkersOnlyWhileTheScreenExists) {
+TEST(HudLinks, TheWorldsScreenIsTheOneStationsReachAndItsMarkersFollowTheCalls) {
   HudWorld w;
   w.Load();
   constexpr const char* kMax = "HUD/Game/PlayerMaxTag";
   constexpr const char* kHint = "HUD/Game/DialogTextCollectCash";
-  ASSERT_NE(ProductionLinks::ShowPlayerMaxTag, nullptr);
-  ASSERT_NE(ProductionLinks::PlayerMaxTagShown, nullptr);
-  ASSERT_NE(Counter::Links.HidePlayerMaxTag, nullptr);
-  ASSERT_NE(CashPileHooks::HideDialogTextCollectCash, nullptr);
-  ASSERT_NE(CashPileHooks::ButtonTutorials, nullptr);
+  // Machines, counters and cash piles find the screen through the world's shop context.
+  UIManager* screen = game::ShopContext::Of(w.world).Interface().Get();
+  ASSERT_EQ(screen, w.ui);
 
-  EXPECT_FALSE(ProductionLinks::PlayerMaxTagShown());
-  ProductionLinks::ShowPlayerMaxTag(true);
+  EXPECT_FALSE(screen->PlayerMaxTagShown());
+  screen->ShowPlayerMaxTag(true);
   EXPECT_TRUE(w.Active(kMax));
-  EXPECT_TRUE(ProductionLinks::PlayerMaxTagShown());
-  Counter::Links.HidePlayerMaxTag();
+  EXPECT_TRUE(screen->PlayerMaxTagShown());
+  screen->ShowPlayerMaxTag(false);
   EXPECT_FALSE(w.Active(kMax));
-  EXPECT_FALSE(ProductionLinks::PlayerMaxTagShown());
+  EXPECT_FALSE(screen->PlayerMaxTagShown());
 
   w.Object(kHint).SetActive(true);
-  CashPileHooks::HideDialogTextCollectCash();
+  screen->HideDialogTextCollectCash();
   EXPECT_FALSE(w.Active(kHint));
 
-  // A hook table emptied by someone else is filled again by the next screen that wakes.
-  CashPileHooks::Clear();
+  // A second screen does not take the first one's place; once the screen is gone the
+  // context hands out none.
   engine::GameObject* second = w.world.CreateObject("SecondScreen");
   second->AddComponent<UIManager>();
-  EXPECT_NE(CashPileHooks::HideDialogTextCollectCash, nullptr);
-
+  EXPECT_EQ(game::ShopContext::Of(w.world).Interface().Get(), w.ui);
   w.world.Destroy(w.world.Find("HUD"));
   w.world.Destroy(second);
   w.Step(1);
-  ProductionLinks::ShowPlayerMaxTag(true);  // no screen: nothing to show, nothing breaks
-  EXPECT_FALSE(ProductionLinks::PlayerMaxTagShown());
-  Counter::Links.HidePlayerMaxTag();
-  CashPileHooks::HideDialogTextCollectCash();
-  CashPileHooks::ButtonTutorials();
+  EXPECT_EQ(game::ShopContext::Of(w.world).Interface().Get(), nullptr);
 }
 
 // The boost tokens and the random speed offers; the boosts themselves are not in the game yet.

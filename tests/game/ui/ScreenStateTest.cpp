@@ -154,11 +154,10 @@ TEST(UIManagerHRHint, AfterStepTenTheHintFollowsTheFirstShopsWorkersAndHiringHid
     EXPECT_EQ(hint->activeSelf(), c.hint) << c.label;
     EXPECT_EQ(close->activeSelf(), c.close) << c.label;
 
-    // The cash pile's HR trigger asks again through its hook.
+    // The cash pile's HR trigger asks again.
     hint->SetActive(c.hintBefore);
     close->SetActive(c.closeBefore);
-    ASSERT_NE(CashPileHooks::ButtonTutorials, nullptr);
-    CashPileHooks::ButtonTutorials();
+    s.ui->ButtonTutorials();
     EXPECT_EQ(hint->activeSelf(), c.hint) << c.label;
     EXPECT_EQ(close->activeSelf(), c.close) << c.label;
 

@@ -1,4 +1,4 @@
-#include "game/customers/DoorManager.h"
+#include "game/selling/DoorManager.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"

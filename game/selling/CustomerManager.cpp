@@ -1,4 +1,4 @@
-#include "game/customers/CustomerManager.h"
+#include "game/selling/CustomerManager.h"
 
 #include <cmath>
 #include <string>
@@ -9,7 +9,7 @@
 #include "game/core/InstanceManager.h"
 #include "game/core/NamedRef.h"
 #include "game/core/Ranges.h"
-#include "game/customers/CustomerMovement.h"
+#include "game/selling/CustomerMovement.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
 

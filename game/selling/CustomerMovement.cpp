@@ -1,4 +1,4 @@
-#include "game/customers/CustomerMovement.h"
+#include "game/selling/CustomerMovement.h"
 
 #include <cmath>
 #include <string>
@@ -14,8 +14,8 @@
 #include "game/core/DataHandler.h"
 #include "game/core/InstanceManager.h"
 #include "game/core/NamedRef.h"
-#include "game/customers/CustomerManager.h"
-#include "game/customers/ItemImageLookAt.h"
+#include "game/selling/CustomerManager.h"
+#include "game/selling/ItemImageLookAt.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
 #include "game/services/SoundManager.h"

@@ -1,11 +1,11 @@
-#include "game/customers/ItemImageLookAt.h"
+#include "game/selling/ItemImageLookAt.h"
 
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/graphics/Sprites.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "game/core/DataHandler.h"
-#include "game/customers/CustomerMovement.h"
+#include "game/selling/CustomerMovement.h"
 
 namespace {
 constexpr float kLookDelay = 1.0f;  // seconds
