@@ -16,12 +16,13 @@ void Behaviour::Invoke(std::string_view name, float delay, std::function<void()>
   w->scheduler().Add(id(), name, w->time().time + (delay > 0 ? ExactSeconds(delay) : 0.0), -1.0, std::move(fn));
 }
 
-void Behaviour::InvokeRepeating(std::string_view name, float first, float interval, std::function<void()> fn) {
+void Behaviour::InvokeRepeating(std::string_view name, float first, float interval, std::function<void()> fn,
+                                Repeat repeat) {
   World* w = world();
   if (!w) return;
   // A non-positive interval would spin; it runs once per frame instead.
   w->scheduler().Add(id(), name, w->time().time + (first > 0 ? ExactSeconds(first) : 0.0),
-                     interval > 0 ? ExactSeconds(interval) : 0.0, std::move(fn));
+                     interval > 0 ? ExactSeconds(interval) : 0.0, std::move(fn), repeat == Repeat::CatchUp);
 }
 
 void Behaviour::CancelInvoke(std::string_view name) {

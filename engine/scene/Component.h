@@ -93,9 +93,14 @@ class Behaviour : public Component {
   // Runs fn once after `delay` seconds. Keeps running while the behaviour is disabled,
   // ends with the behaviour's destruction.
   void Invoke(std::string_view name, float delay, std::function<void()> fn);
-  // Runs fn after `first` seconds, then every `interval` seconds; an interval shorter
-  // than a frame runs once per frame.
-  void InvokeRepeating(std::string_view name, float first, float interval, std::function<void()> fn);
+  // Runs fn after `first` seconds, then every `interval` seconds. An interval shorter than
+  // a frame catches up within the frame: the call runs as often as its interval says, in
+  // order with the other calls due. OncePerFrame keeps it to one run a frame instead, for
+  // per-frame work whose interval only means "as often as the frames come". An interval
+  // of 0 runs once a frame either way.
+  enum class Repeat { CatchUp, OncePerFrame };
+  void InvokeRepeating(std::string_view name, float first, float interval, std::function<void()> fn,
+                       Repeat repeat = Repeat::CatchUp);
   void CancelInvoke(std::string_view name);
   void CancelInvoke();
   bool IsInvoking(std::string_view name) const;

@@ -4,8 +4,8 @@
 
 namespace engine {
 
-void Scheduler::Add(ObjectId owner, std::string_view name, double dueAt, double interval,
-                    std::function<void()> fn) {
+void Scheduler::Add(ObjectId owner, std::string_view name, double dueAt, double interval, std::function<void()> fn,
+                    bool catchUp) {
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -19,6 +19,7 @@ void Scheduler::Add(ObjectId owner, std::string_view name, double dueAt, double 
   e.name.assign(name);
   e.dueAt = dueAt;
   e.interval = interval;
+  e.catchUp = catchUp;
   e.fn = std::move(fn);
   e.order = nextOrder_++;
   e.live = true;
@@ -68,23 +69,26 @@ bool Scheduler::IsScheduled(ObjectId owner) const {
 }
 
 void Scheduler::Run(double now) {
-  constexpr double kEpsilon = 1e-9;  // three frames of 1/60 s are due at 0.05 s
-  // What is due now, in the order it was scheduled (slots are reused, so order comes from
-  // the sequence number, not the index). What a call schedules has a later sequence number
-  // than any entry picked here and waits for a later frame.
+  const double limit = now + kDueTolerance;
+  // What is due now. Slots are reused, so an entry is known by its sequence number as well
+  // as its index; what a call schedules gets a later number, is not in this heap and waits
+  // for the next Run.
   due_.clear();
   for (uint32_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
-    if (e.live && e.dueAt <= now + kEpsilon) due_.push_back(Due{e.order, i});
+    if (e.live && e.dueAt <= limit) due_.push_back(Due{e.dueAt, e.order, i, 0});
   }
-  std::sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) { return a.order < b.order; });
+  std::make_heap(due_.begin(), due_.end(), &Later);
 
-  for (const Due& d : due_) {
-    // An earlier call may have cancelled this one, or cancelled it and reused its slot
-    // (or cleared everything).
-    if (d.index >= entries_.size()) break;
-    if (!entries_[d.index].live || entries_[d.index].order != d.order) continue;
+  while (!due_.empty()) {
+    std::pop_heap(due_.begin(), due_.end(), &Later);
+    Due d = due_.back();
+    due_.pop_back();
+    // An earlier call may have cancelled this one, or cancelled it and reused its slot (or
+    // cleared everything).
+    if (d.index >= entries_.size()) continue;
     Entry& e = entries_[d.index];
+    if (!e.live || e.order != d.order) continue;
     if (!e.owner.IsNull() && !ObjectRegistry::Resolve(e.owner)) {
       Release(d.index);
       continue;
@@ -98,19 +102,32 @@ void Scheduler::Run(double now) {
       if (fn) fn();
       continue;
     }
-    // Repeating: the next due time moves by whole intervals; one that is still due runs
-    // next frame, so a sub-frame interval runs once per frame without piling up.
+    // Repeating: the next due time moves by whole intervals from the last one, so the
+    // calls keep their rhythm however the frames fall.
+    ++d.runs;
     e.dueAt += e.interval;
-    if (e.dueAt < now) e.dueAt = now;
     executing_ = d.index;
     if (fn) fn();
     executing_ = UINT32_MAX;
-    if (d.index >= entries_.size()) break;
+    if (d.index >= entries_.size() || entries_[d.index].order != d.order) continue;  // cleared under it
     Entry& after = entries_[d.index];
-    if (after.live)
-      after.fn = std::move(fn);
-    else
+    if (!after.live) {
       free_.push_back(d.index);  // cancelled during its own call: Release left the slot to us
+      continue;
+    }
+    after.fn = std::move(fn);
+    if (after.dueAt > limit) continue;
+    if (after.interval <= 0.0 || !after.catchUp) {
+      after.dueAt = now;  // no interval, or once a frame at most: next frame, nothing piled up
+      continue;
+    }
+    if (d.runs >= kMaxRunsPerFrame) {
+      after.dueAt = now + after.interval;
+      continue;
+    }
+    d.dueAt = after.dueAt;
+    due_.push_back(d);  // never beyond the size the heap had: no allocation
+    std::push_heap(due_.begin(), due_.end(), &Later);
   }
 }
 

@@ -183,7 +183,10 @@ void Area::OnTriggerEnter(engine::Collider& other) {
     pulse_ = world()->tweens().Scale(marker->transform(), kPulseScale, kPulseSeconds);
   }
   CancelInvoke(kStepName);  // one repetition, whatever the contacts
-  InvokeRepeating(kStepName, kFirstStepSeconds, TimeToDeductCash, [this] { ReductCrrency(); });
+  // Paying in is per-frame work: a step a frame at most, so a zone fills over a moment the
+  // player sees, however short the interval.
+  InvokeRepeating(
+      kStepName, kFirstStepSeconds, TimeToDeductCash, [this] { ReductCrrency(); }, Repeat::OncePerFrame);
 }
 
 void Area::OnTriggerExit(engine::Collider& other) {

@@ -29,7 +29,7 @@ class Area final : public engine::Behaviour {
   ENGINE_COMPONENT(Area)
 
  public:
-  static constexpr float kPayInInterval = 0.0009f;  // seconds; shorter than a frame
+  static constexpr float kPayInInterval = 0.0009f;  // seconds; shorter than a frame: one step a frame
   static constexpr float kFirstStepSeconds = 0.01f;
   static constexpr float kPulseScale = 1.1f;  // the marker's scale while the player stands in it
   static constexpr float kPulseSeconds = 0.25f;

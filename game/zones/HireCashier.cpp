@@ -71,7 +71,8 @@ void HireCashier::OnDisable() { CancelInvoke(kStepName); }
 void HireCashier::OnTriggerEnter(engine::Collider& other) {
   if (!ZoneLinks::IsPlayer(other) || IsUnLocked) return;
   CancelInvoke(kStepName);
-  InvokeRepeating(kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCrrency(); });
+  InvokeRepeating(
+      kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCrrency(); }, Repeat::OncePerFrame);
 }
 
 void HireCashier::OnTriggerExit(engine::Collider& other) {

@@ -27,7 +27,7 @@ class HireCashier final : public engine::Behaviour {
   enum class CashierType { CustomerCounter = 0, DriveThruCounter = 1 };
 
   static constexpr float kFirstStepSeconds = 0.1f;
-  static constexpr float kPayInInterval = 0.01f;
+  static constexpr float kPayInInterval = 0.01f;  // at most one step a frame all the same
   static constexpr float kShowUpgradeNodeSeconds = 5.0f;
 
   // ---- content ------------------------------------------------------------------------------

@@ -78,7 +78,8 @@ void MachineUpgrade::OnDisable() { CancelInvoke(kStepName); }
 void MachineUpgrade::OnTriggerEnter(engine::Collider& other) {
   if (!ZoneLinks::IsPlayer(other) || isFullUpgraded || unpriced_) return;
   CancelInvoke(kStepName);
-  InvokeRepeating(kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCash(); });
+  InvokeRepeating(
+      kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCash(); }, Repeat::OncePerFrame);
 }
 
 void MachineUpgrade::OnTriggerExit(engine::Collider& other) {

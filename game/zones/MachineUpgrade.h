@@ -24,7 +24,7 @@ class MachineUpgrade final : public engine::Behaviour {
 
  public:
   static constexpr float kFirstStepSeconds = 0.1f;
-  static constexpr float kPayInInterval = 0.01f;
+  static constexpr float kPayInInterval = 0.01f;  // at most one step a frame all the same
   static constexpr float kEffectSeconds = 2.0f;
 
   // ---- content ------------------------------------------------------------------------------

@@ -111,7 +111,8 @@ void UpgradeNode::OnDisable() { CancelInvoke(kStepName); }
 void UpgradeNode::OnTriggerEnter(engine::Collider& other) {
   if (!ZoneLinks::IsPlayer(other) || isFullUpgraded || unpriced_) return;
   CancelInvoke(kStepName);
-  InvokeRepeating(kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCash(); });
+  InvokeRepeating(
+      kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCash(); }, Repeat::OncePerFrame);
 }
 
 void UpgradeNode::OnTriggerExit(engine::Collider& other) {

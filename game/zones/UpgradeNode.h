@@ -34,7 +34,7 @@ class UpgradeNode final : public engine::Behaviour {
   enum class NodeType { SaleCounter = 0, DriveThruCounter = 1, PackageTableCounter = 2 };
 
   static constexpr float kFirstStepSeconds = 0.1f;
-  static constexpr float kPayInInterval = 0.01f;
+  static constexpr float kPayInInterval = 0.01f;  // at most one step a frame all the same
   static constexpr float kEffectSeconds = 2.0f;
 
   // ---- content ------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // A running game allocates nothing per frame once warm: behaviours with every per-frame
-// callback, repeating and re-armed scheduled calls, routines on each kind of wait, transform
-// reads and animator changes. Counts global operator new (this test binary replaces it).
+// callback, repeating (also faster than the frame) and re-armed scheduled calls, routines on
+// each kind of wait, transform reads and animator changes. Counts global operator new (this
+// test binary replaces it).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,6 +27,7 @@ class Busy : public Behaviour {
   void Start() override {
     animator = GetComponent<Animator>();
     InvokeRepeating("Tick", 0.0f, 0.1f, [this] { ++ticks; });
+    InvokeRepeating("Fast", 0.0f, 0.004f, [this] { ++ticks; });  // four or five a frame
     Invoke("Pulse", 0.05f, [this] { Pulse(); });
     StartRoutine(Loop());
   }

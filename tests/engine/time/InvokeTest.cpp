@@ -67,7 +67,6 @@ TEST(Invoke, RepeatsFromTheFirstDelayAtTheInterval) {
       {1.0f, 1.0f, 60, 200, {60, 120, 180}},
       {0.5f, 0.1f, 60, 61, {30, 36, 42, 48, 54, 60}},
       {0.0f, 0.05f, 30, 10, {1, 2, 3, 5, 6, 8, 9}},  // crossings of 0.05 s multiples at 1/30 s
-      {0.1f, 0.001f, 60, 10, {6, 7, 8, 9, 10}},      // shorter than a frame: once per frame
       {0.0f, 0.0f, 60, 3, {1, 2, 3}},                // no interval: once per frame, never spins
       {0.2f, 0.1f, 60, 1200, {}},                    // filled in below: no drift over 20 s
   };
@@ -83,13 +82,93 @@ TEST(Invoke, RepeatsFromTheFirstDelayAtTheInterval) {
   }
 }
 
-TEST(Invoke, AStallRunsARepeatOnceNotOncePerMissedInterval) {
+// How many times a repeat ran in each frame, frame by frame from the first.
+std::vector<int> RunsPerFrame(const std::vector<uint64_t>& frames, uint64_t lastFrame) {
+  std::vector<int> runs(lastFrame, 0);
+  for (uint64_t f : frames) ++runs.at(f - 1);
+  return runs;
+}
+
+TEST(Invoke, ARepeatShorterThanAFrameCatchesUpWithinTheFrame) {
+  struct Case {
+    const char* what;
+    float first, interval;
+    std::vector<int> perFrame;  // at 60 fps
+  };
+  const Case cases[] = {
+      // A pile of 12 notes collected in 0.1 s: the twelfth note is paid in the sixth frame.
+      {"twelve in a tenth of a second", 0.1f / 12.0f, 0.1f / 12.0f, {2, 2, 2, 2, 2, 2}},
+      // A zone's pay-in step: 0.01 s, then every 0.0009 s (0.0163 is the last in frame 1).
+      {"0.0009 s after 0.01 s", 0.01f, 0.0009f, {8, 18, 19}},
+      {"0.001 s after 0.1 s", 0.1f, 0.001f, {0, 0, 0, 0, 0, 1, 16, 17, 17, 16}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.host->InvokeRepeating("Tick", c.first, c.interval, f.Note());
+    f.Run(static_cast<int>(c.perFrame.size()), 1.0 / 60);
+    EXPECT_EQ(RunsPerFrame(f.frames, c.perFrame.size()), c.perFrame) << c.what;
+  }
+}
+
+TEST(Invoke, ALongFrameRunsARepeatOncePerIntervalItSpanned) {
   Fixture f;
   f.host->InvokeRepeating("Tick", 0.0f, 0.1f, f.Note());
   f.world.Step(1.0 / 60);
-  f.world.Step(0.3);  // three intervals in one frame
+  f.world.Step(0.3);  // 0.1, 0.2 and 0.3 fall in this frame
   f.world.Step(1.0 / 60);
-  EXPECT_EQ(f.frames, (std::vector<uint64_t>{1, 2, 3})) << "catches up one call per frame";
+  f.world.Step(0.1);
+  EXPECT_EQ(f.frames, (std::vector<uint64_t>{1, 2, 2, 2, 4}));
+}
+
+TEST(Invoke, CatchingUpInterleavesWithTheOtherCallsByDueTime) {
+  Fixture f;
+  Host* other = f.world.CreateObject("Other")->AddComponent<Host>();
+  std::string order;
+  auto note = [&](char c) { return [&order, c] { order += c; }; };
+  f.host->InvokeRepeating("A", 0.0f, 0.005f, note('A'));  // 0, 0.005, 0.010, 0.015
+  other->Invoke("B", 0.012f, note('B'));
+  other->InvokeRepeating("C", 0.003f, 0.01f, note('C'));  // 0.003, 0.013
+  f.host->Invoke("D", 0.01f, note('D'));                  // due with A's third: scheduled after it
+  f.world.Step(1.0 / 60);
+  EXPECT_EQ(order, "ACAADBCA");
+}
+
+TEST(Invoke, CancellingFromInsideStopsTheCatchUpAtOnce) {
+  Fixture f;
+  Host* other = f.world.CreateObject("Other")->AddComponent<Host>();
+  int own = 0, victim = 0, rearmed = 0;
+  f.host->InvokeRepeating("Own", 0.0f, 0.001f, [&] {
+    if (++own == 3) f.host->CancelInvoke("Own");
+  });
+  other->InvokeRepeating("Victim", 0.0004f, 0.001f, [&] { ++victim; });
+  f.host->InvokeRepeating("Killer", 0.0025f, 0.001f, [&] {
+    other->CancelInvoke();  // between the victim's third and fourth run
+    f.host->CancelInvoke("Killer");
+    // Scheduled again from inside, under the name it had: the new repeat starts next frame.
+    f.host->InvokeRepeating("Killer", 0.0f, 0.001f, [&] { ++rearmed; });
+  });
+  f.world.Step(1.0 / 60);
+  EXPECT_EQ(own, 3) << "seventeen fit in the frame, the third cancelled the rest";
+  EXPECT_EQ(victim, 3);
+  EXPECT_EQ(rearmed, 0);
+  EXPECT_FALSE(f.host->IsInvoking("Own"));
+  EXPECT_FALSE(other->IsInvoking());
+  EXPECT_TRUE(f.host->IsInvoking("Killer"));
+  f.world.Step(1.0 / 60);
+  EXPECT_EQ(rearmed, 17) << "from the previous frame's time to this one's, 0.001 s apart";
+  EXPECT_EQ(own, 3);
+  EXPECT_EQ(victim, 3);
+  EXPECT_EQ(f.world.scheduler().Count(), 1u);
+}
+
+TEST(Invoke, AnIntervalTooSmallToMeanAnythingIsBoundedPerFrame) {
+  Fixture f;
+  int runs = 0;
+  f.host->InvokeRepeating("Tick", 0.0f, 1e-9f, [&] { ++runs; });
+  f.world.Step(1.0 / 60);
+  EXPECT_EQ(runs, Scheduler::kMaxRunsPerFrame);
+  f.world.Step(1.0 / 60);
+  EXPECT_EQ(runs, 2 * Scheduler::kMaxRunsPerFrame) << "the missed runs are dropped, the repeat goes on";
 }
 
 TEST(Invoke, CancelByNameOrAllAndIsInvoking) {

@@ -57,6 +57,27 @@ TEST_F(CollectionTest, ThePlayerCollectsTheWholePileOneNoteAtATimeIntoCash) {
   ExpectNear(w.Note(0)->transform()->position(), w.Slot(0), 1e-4f, "first slot");
 }
 
+TEST_F(CollectionTest, AWholePileIsCollectedInATenthOfASecondHoweverManyNotesItHolds) {
+  // Twelve notes: one every 1/120 s, two in each 1/60 s frame.
+  EconomyWorld w(store_, PileSettings{.capacity = 12, .pool = 12});
+  Listen();
+  for (int i = 0; i < 12; ++i) w.generator->AddCash(1);
+  w.Settle();
+  ASSERT_EQ(w.generator->notesOnPile(), 12);
+  w.Enter();
+  for (int i = 0; i < 10 && !w.collector->IsInvoking(); ++i) w.Step();
+  ASSERT_TRUE(w.collector->IsInvoking()) << "the zone never saw the player";
+  EXPECT_NEAR(w.collector->collectionTime, 0.1f / 12.0f, 1e-6f);
+  w.Step(5);
+  EXPECT_EQ(w.generator->notesOnPile(), 2) << "two notes a frame, top first, not all at once";
+  w.Step();
+  EXPECT_EQ(w.generator->notesOnPile(), 0) << "the whole pile 0.1 s after the player stepped on it";
+  EXPECT_EQ(AdditionLog::seen.size(), 12u);
+  EXPECT_EQ(GlobalData::Cash, 12 * 150);
+  w.Step();
+  EXPECT_FALSE(w.collector->IsInvoking()) << "the next step found the pile empty and stopped";
+}
+
 TEST_F(CollectionTest, NotesGoTopFirstAtTheValueOfTheLastPayment) {
   EconomyWorld w(store_);
   Listen();
