@@ -1,19 +1,24 @@
-// The connectivity watch against a server of the test's own on 127.0.0.1. Steps are fixed
-// 0.02 s frames (one physics step each). While a probe is out, a frame first waits up to
-// 50 ms for the probe's worker (the only real-time wait: a real socket is involved), over
-// a bounded number of frames.
+// The connectivity watch against a server of the test's own on 127.0.0.1, on its own and in
+// the shipped game scene with its panel. Steps are fixed 0.02 s frames (one physics step
+// each) for the watch alone, 1/60 s frames in the game scene. While a probe is out, a frame
+// first waits up to 50 ms for the probe's worker (the only real-time wait: a real socket is
+// involved), over a bounded number of frames.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/input/Joystick.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Operations.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiQuery.h"
 #include "game/GameModule.h"
 #include "game/services/InternetCheck.h"
 #include "tests/engine/platform/LoopbackHttpServer.h"
+#include "tests/support/GameWorld.h"
 
 namespace {
 
@@ -185,6 +190,168 @@ TEST(InternetCheckTest, WithNoEndpointNothingIsWatched) {
   EXPECT_TRUE(w.panel->activeSelf()) << "left alone";
   EXPECT_EQ(w.probe().requestsSent(), 0u);
   EXPECT_FALSE(w.check->probing());
+}
+
+// ---- in the game scene -----------------------------------------------------------------
+
+constexpr const char* kPanel = "InternetCheck/NoInternetPanel";
+constexpr const char* kButton = "InternetCheck/NoInternetPanel/WiFiButton";
+
+game::WorldParts SceneParts(const std::string& url, double timeoutSeconds) {
+  game::WorldParts parts;
+  parts.screenWidth = 540;
+  parts.screenHeight = 960;
+  parts.services = std::make_unique<engine::PlatformServices>(ProbeSettings(url, timeoutSeconds));
+  return parts;
+}
+
+// The shipped game scene as the runner builds it, the probe pointed at the test's server.
+class GameSceneWatch : public testsupport::GameWorld {
+ public:
+  GameSceneWatch(const std::string& url, double timeoutSeconds) : GameWorld(31, SceneParts(url, timeoutSeconds)) {
+    services = engine::PlatformServices::Of(&world);
+    services->networkProbe().SetReachability([] { return true; });
+    world.SetSceneLoader(content->MakeSceneLoader());
+    engine::SceneRequest request;
+    request.name = "Game";
+    loaded = world.LoadSceneNow(request, error);
+    if (!loaded) return;
+    check = InternetCheck::instance.get();
+    panel = world.FindAny(kPanel);
+    world.Step(kFrame);
+    startStep = world.time().fixedStepCount;
+  }
+
+  engine::NetworkProbe& probe() { return services->networkProbe(); }
+  uint64_t stepsSinceStart() const { return world.time().fixedStepCount - startStep; }
+  void StepUntilSteps(uint64_t steps) {
+    while (stepsSinceStart() < steps) world.Step(kFrame);
+  }
+  // Steps until the probe that is out has been answered and applied; the frames it took.
+  int AwaitAnswer() {
+    int frames = 0;
+    for (; frames < kMaxWaitFrames && check->probing(); ++frames) {
+      probe().WaitForFinished(std::chrono::milliseconds(50));
+      world.Step(kFrame);
+    }
+    EXPECT_FALSE(check->probing()) << "no answer within the frame bound";
+    return frames;
+  }
+  glm::vec2 CentreOf(const char* path) {
+    engine::ui::UpdateLayout(world);
+    engine::ui::ScreenRect r = world.FindAny(path)->GetComponent<engine::ui::RectTransform>()->screenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+  // A finger down at `from`, dragged 80 pixels up the screen and held for `frames`.
+  void Drag(glm::vec2 from, int frames) {
+    input->QueueTouchDown(7, from.x, from.y);
+    world.Step(kFrame);
+    input->QueueTouchMove(7, from.x, from.y - 80);
+    Step(frames);
+    input->QueueTouchUp(7);
+    world.Step(kFrame);
+  }
+  void Tap(glm::vec2 at) {
+    input->QueueTouchDown(8, at.x, at.y);
+    world.Step(kFrame);
+    input->QueueTouchUp(8);
+    world.Step(kFrame);
+  }
+  glm::vec3 PlayerPosition() const { return world.Find("PlayerRig/Player")->transform()->position(); }
+
+  engine::LogCapture log;
+  engine::PlatformServices* services = nullptr;
+  bool loaded = false;
+  InternetCheck* check = nullptr;
+  engine::GameObject* panel = nullptr;
+  uint64_t startStep = 0;
+};
+
+TEST(InternetCheckInTheGame, TheSceneWatchesTheConfiguredEndpointAndShowsItsPanelOnlyWhileItFails) {
+  struct Case {
+    const char* what;
+    std::string response;
+    double timeoutSeconds;
+    bool panelShown;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"204", LoopbackHttpServer::Reply(204, "No Content"), 3.0, false, "Internet is available!"},
+      {"an error status", LoopbackHttpServer::Reply(503, "Service Unavailable"), 3.0, true,
+       "Internet is not available!"},
+      {"a server that never answers, past the time-out", "", 0.4, true, "Internet is not available!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackHttpServer server(c.response);
+    ASSERT_TRUE(server.running());
+    GameSceneWatch game(server.url(), c.timeoutSeconds);
+    ASSERT_TRUE(game.loaded) << game.error;
+    ASSERT_NE(game.check, nullptr) << "the game scene has its watch";
+    ASSERT_NE(game.panel, nullptr);
+    EXPECT_EQ(game.check->noInternetPanel.Get(), game.panel);
+    EXPECT_FALSE(game.panel->activeSelf()) << "hidden until a probe fails";
+
+    game.StepUntilSteps(InternetCheck::kStepsBetweenProbes - 1);
+    EXPECT_EQ(game.probe().requestsSent(), 0u) << "the first probe comes 60 s in";
+    game.StepUntilSteps(InternetCheck::kStepsBetweenProbes + 1);
+    ASSERT_EQ(game.probe().requestsSent(), 1u);
+    const uint64_t framesBefore = game.world.time().frameCount;
+    const int waited = game.AwaitAnswer();
+    EXPECT_EQ(game.world.time().frameCount, framesBefore + static_cast<uint64_t>(waited))
+        << "the game went on frame by frame while the probe was out";
+    EXPECT_EQ(game.panel->activeSelf(), c.panelShown);
+    EXPECT_EQ(engine::ui::IsShown(*game.panel), c.panelShown) << engine::ui::WhyHidden(*game.panel);
+    EXPECT_EQ(game.log.Count(c.line), 1u);
+    EXPECT_EQ(server.requests(), 1);
+  }
+}
+
+TEST(InternetCheckInTheGame, OfflineThePlayerKeepsPlayingAndTheButtonChecksAgainSoon) {
+  LoopbackHttpServer server(LoopbackHttpServer::Reply(500, "Internal Server Error"));
+  GameSceneWatch game(server.url(), 3.0);
+  ASSERT_TRUE(game.loaded) << game.error;
+  game.StepUntilSteps(InternetCheck::kStepsBetweenProbes + 1);
+  game.AwaitAnswer();
+  ASSERT_TRUE(engine::ui::IsShown(*game.panel));
+  EXPECT_FALSE(game.world.applicationPaused());
+  EXPECT_EQ(game.world.time().timeScale, 1.0f) << "the panel stops nothing";
+
+  // A finger anywhere but on the button steers, the banner's own text included.
+  for (const char* from : {"HUD/Game/JoystickPanel", "InternetCheck/NoInternetPanel/Hint"}) {
+    SCOPED_TRACE(from);
+    const glm::vec3 before = game.PlayerPosition();
+    game.Drag(game.CentreOf(from), 30);
+    EXPECT_GT(glm::distance(game.PlayerPosition(), before), 1.0f) << "the player walked with the panel up";
+  }
+
+  // The button, tapped as a player would, over the joystick's panel: no settings screen
+  // here, so it says why and brings the next check forward to 150 steps (3 s).
+  server.SetResponse(LoopbackHttpServer::Reply(204, "No Content"));
+  game.Tap(game.CentreOf(kButton));
+  EXPECT_EQ(game.log.Count("Failed to open WiFi settings: "), 1u);
+  const uint64_t tapped = game.stepsSinceStart();
+  const int counter = game.check->Counter;
+  EXPECT_GE(counter, InternetCheck::kCounterAfterWiFiSettings);
+  EXPECT_LE(counter, InternetCheck::kCounterAfterWiFiSettings + 2) << "set by the tap, a frame or so ago";
+  game.StepUntilSteps(tapped + static_cast<uint64_t>(InternetCheck::kStepsBetweenProbes - counter) + 1);
+  EXPECT_EQ(game.probe().requestsSent(), 2u);
+  game.AwaitAnswer();
+  EXPECT_FALSE(game.panel->activeSelf()) << "back online: the panel goes";
+  EXPECT_EQ(game.log.Count("Internet is available!"), 1u);
+}
+
+TEST(InternetCheckInTheGame, TheShippedSettingsProbeNothing) {
+  engine::Settings settings;
+  std::string error;
+  ASSERT_TRUE(settings.MergeFile(std::string(SHOPSTACK_CONTENT_DIR) + "/settings.json", error)) << error;
+  EXPECT_EQ(settings.GetString(engine::SettingKeys::kProbeUrl), "");
+  GameSceneWatch game("", 5.0);
+  ASSERT_TRUE(game.loaded) << game.error;
+  game.StepUntilSteps(2 * InternetCheck::kStepsBetweenProbes + 1);
+  EXPECT_EQ(game.probe().requestsSent(), 0u);
+  EXPECT_FALSE(game.panel->activeSelf()) << "an unwatched network never shows the panel";
+  EXPECT_EQ(game.log.Count("no probe endpoint is set (network.probeUrl); the network is not watched"), 1u);
 }
 
 }  // namespace
