@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <epoxy/gl.h>
 #include <link.h>
 
 #include <cstring>
@@ -64,7 +65,8 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
     return false;
   }
   sdlStarted_ = true;
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (settings.resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (settings.resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
   // Multisampling first; a driver that cannot do it gets a plain framebuffer.
   for (int samples : {settings.samples, 0}) {
     RequestContext(samples);
@@ -104,7 +106,14 @@ void SdlWindow::Close() {
 }
 
 void SdlWindow::Swap() {
-  if (window_) SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  SDL_GL_SwapWindow(window_);
+  // A window's swap hands the frame to the driver. The offscreen driver draws into an EGL
+  // pbuffer, whose swap does nothing, not even a flush: the software rasterizer then kept
+  // every frame queued with the buffers it used, some 30 MB a game second. Flushed here,
+  // each frame is drawn and let go, and the driver holds the next one back until it has
+  // room, as a window's swap does.
+  glFlush();
 }
 
 glm::ivec2 SdlWindow::windowSize() const {
