@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/demo/DemoComponents.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
+#include "game/GameModule.h"
 
 namespace fuzzsupport {
 
@@ -42,5 +46,23 @@ inline std::string_view AsText(const uint8_t* data, size_t size) { return {reint
 // The log still runs (its captures and formatting are part of what is tested), but prints
 // nothing: a fuzzer's output is its own report.
 inline void QuietLog() { engine::Log::SetConsoleEnabled(false); }
+
+// The shipped content with every component registered, made once for the whole run: the
+// prefabs and assets a scene names are loaded once instead of for every input. Never
+// destroyed: the object registry it unregisters from is gone by the time statics die.
+struct ShippedContent {
+  engine::ComponentRegistry registry;
+  std::unique_ptr<engine::ContentLibrary> content;
+  ShippedContent() {
+    engine::RegisterEngineComponents(registry);
+    game::RegisterGameComponents(registry);
+    app::RegisterDemoComponents(registry);
+    content = std::make_unique<engine::ContentLibrary>(SHOPSTACK_CONTENT_DIR, registry);
+  }
+  static ShippedContent& Get() {
+    static ShippedContent& shipped = *new ShippedContent;
+    return shipped;
+  }
+};
 
 }  // namespace fuzzsupport

@@ -6,27 +6,9 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "app/demo/DemoComponents.h"
-#include "engine/content/ContentLibrary.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/scene/World.h"
-#include "game/GameModule.h"
 #include "game/WorldAssembly.h"
-
-namespace {
-
-struct Loader {
-  engine::ComponentRegistry registry;
-  std::unique_ptr<engine::ContentLibrary> content;
-  Loader() {
-    engine::RegisterEngineComponents(registry);
-    game::RegisterGameComponents(registry);
-    app::RegisterDemoComponents(registry);
-    content = std::make_unique<engine::ContentLibrary>(SHOPSTACK_CONTENT_DIR, registry);
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::QuietLog();
@@ -34,8 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Never destroyed: the object registry it unregisters from is gone by the time statics die.
-  static Loader& loader = *new Loader;
+  auto& loader = fuzzsupport::ShippedContent::Get();
   const std::string_view text = fuzzsupport::AsText(data, size);
   engine::MemoryPreferenceStore prefs;
   engine::World world(engine::WorldConfig{1});
