@@ -84,5 +84,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterInterfaceComponents(registry);
   RegisterZoneComponents(registry);
   RegisterTutorialComponents(registry);
+  RegisterProgressionComponents(registry);
 }
 }  // namespace game

@@ -10,4 +10,5 @@ void RegisterBillingComponents(engine::ComponentRegistry& registry);    // game/
 void RegisterInterfaceComponents(engine::ComponentRegistry& registry);  // game/ui
 void RegisterZoneComponents(engine::ComponentRegistry& registry);       // game/zones
 void RegisterTutorialComponents(engine::ComponentRegistry& registry);   // game/tutorial
+void RegisterProgressionComponents(engine::ComponentRegistry& registry);  // game/progression
 }  // namespace game

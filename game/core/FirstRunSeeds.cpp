@@ -6,6 +6,10 @@ namespace FirstRunSeeds {
 
 bool FirstRunCheck(CurrencyProfiler& profile) {
   using Helper::CurrencyTypes;
+  // Saves made before the marker was kept have it at 0 with the player's money in them: that
+  // money stays, and the run counts as a later one from now on.
+  if (GlobalData::FirstRun == 0 && (GlobalData::Cash != 0 || GlobalData::Diamond != 0 || GlobalData::Coins != 0))
+    GlobalData::FirstRun = 1;
   if (GlobalData::FirstRun != 0) {
     if (Helper::Currency* c = profile.Find(CurrencyTypes::Coins)) c->CurrencyAmount = GlobalData::Coins;
     if (Helper::Currency* c = profile.Find(CurrencyTypes::Diamonds)) c->CurrencyAmount = GlobalData::Diamond;

@@ -17,7 +17,8 @@ namespace FirstRunSeeds {
 // PlayerUpgradeManager.FirstRunCheck. First run: "FirstRun" = 1, then "Coins", "Diamond" and
 // "Cash" from the profile's amounts (the caller then saves the player's position). Later
 // runs: the stored balances go into the profile instead (the coins entry from "Coins", the
-// diamonds entry from "Diamond", the cash entry from "Cash").
+// diamonds entry from "Diamond", the cash entry from "Cash"). A save that holds a balance but
+// no marker (kept before the marker was) is a later run: the marker is set, the money kept.
 bool FirstRunCheck(CurrencyProfiler& profile);
 
 // UIManager on creation: "Cash" = 0 and "FirstPlay" = 1.

@@ -12,6 +12,7 @@
 #include "engine/ui/WorldText.h"
 #include "game/core/CompulsoryActivation.h"
 #include "game/core/DataHandler.h"
+#include "game/core/GlobalData.h"
 #include "game/core/InstanceManager.h"
 #include "game/core/NamedRef.h"
 #include "game/selling/CustomerManager.h"
@@ -28,9 +29,9 @@ constexpr float kServeDelay = 1.2f;  // seconds between reaching the slot and as
 // The game's floor is flat: distances to goals are measured on it.
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// The first shop's first hired worker is shown. Workers are not built yet, so no worker is
-// ever shown and orders stay small.
-bool FirstWorkerShown() { return false; }
+// The first shop's first worker is hired (its manager is number 0). The stored count stands
+// for "shown": a hired worker is shown from its hire on, and again 0.5 s into every later run.
+bool FirstWorkerShown() { return GlobalData::WorkersUnlockedOf(0) > 0; }
 }  // namespace
 
 void CustomerMovement::Reflect(engine::Reflector& r) {

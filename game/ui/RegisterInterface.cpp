@@ -22,6 +22,7 @@ void RegisterUIManagerOperations() {
   Operations::Register<UIManager>("DelayMusic", &UIManager::DelayMusic);
   Operations::Register<UIManager>("OpenPanel", &UIManager::OpenPanel);
   Operations::Register<UIManager>("ClosePanel", &UIManager::ClosePanel);
+  Operations::Register<UIManager>("CloseUpgradePanel", &UIManager::CloseUpgradePanel);
   Operations::Register<UIManager>("MakeTutorialFlowAtHR", &UIManager::MakeTutorialFlowAtHR);
   Operations::Register<UIManager>("MakeTutorialFlowUpgrade", &UIManager::MakeTutorialFlowUpgrade);
   Operations::Register<UIManager>("ShowInterAds", &UIManager::ShowInterAds);

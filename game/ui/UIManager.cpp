@@ -286,6 +286,11 @@ void UIManager::OpenPanel(engine::GameObject* panel) { SwapPanels(CanvasUI.Get()
 
 void UIManager::ClosePanel(engine::GameObject* panel) { SwapPanels(panel, CanvasUI.Get(), kCanvasBackSeconds); }
 
+void UIManager::CloseUpgradePanel(engine::GameObject* panel) {
+  ClosePanel(panel);
+  Show(JoystickPanel, true);
+}
+
 void UIManager::MakeTutorialFlowAtHR() {
   if (PointerActive) Show(PointerArrow, true);
   // The camera follow sits on the camera rig, the main camera's parent.

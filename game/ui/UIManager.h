@@ -171,6 +171,9 @@ class UIManager : public engine::Behaviour {
   // ---- panels --------------------------------------------------------------------------------
   void OpenPanel(engine::GameObject* panel);
   void ClosePanel(engine::GameObject* panel);
+  // The upgrade panel's close: ClosePanel, and the joystick back at once (the upgrade room
+  // and the HR office hide it when they open the panel over the game screen).
+  void CloseUpgradePanel(engine::GameObject* panel);
   void MakeTutorialFlowAtHR();
   void MakeTutorialFlowUpgrade();
   void ShowInterAds();

@@ -81,6 +81,24 @@ TEST_F(FirstRunSeedsTest, LaterRunsLoadTheStoredBalancesIntoTheProfile) {
   EXPECT_EQ(shuffled.CurrencyHandler[1].CurrencyAmount, 1250);
 }
 
+TEST_F(FirstRunSeedsTest, ASaveKeptBeforeTheMarkerKeepsItsMoney) {
+  // Games saved before "FirstRun" was written have balances and no marker: the money is the
+  // player's, not a fresh install's to reseed.
+  const Written balances[] = {{"Cash", 2300}, {"Diamond", 4}, {"Coins", 11}};
+  for (const Written& held : balances) {
+    SCOPED_TRACE(held.key);
+    store_.DeleteAll();
+    store_.SetInt("FirstPlay", 1);
+    store_.SetInt(held.key, held.value);
+    CurrencyProfiler profile = Profile(40, 5, 7);
+    EXPECT_FALSE(FirstRunSeeds::FirstRunCheck(profile)) << "a later run";
+    EXPECT_TRUE(StoredInt("FirstRun", 1));
+    for (const Written& other : balances)
+      EXPECT_EQ(store_.GetInt(other.key), other.key == held.key ? held.value : 0) << other.key;
+    EXPECT_EQ(profile.AmountOf(Helper::CurrencyTypes::Cash), store_.GetInt("Cash"));
+  }
+}
+
 TEST_F(FirstRunSeedsTest, AFreshGameHasOnlyWhatTheSeedsWrote) {
   CurrencyProfiler profile = Profile(0, 2, 0);
   FirstRunSeeds::FirstRunCheck(profile);

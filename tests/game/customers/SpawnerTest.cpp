@@ -146,28 +146,52 @@ TEST(SpawnerTest, CustomersSentInWalkToAFreeSlotOfTheKindTheyWantAndOrder) {
   EXPECT_EQ(shop.Rack(0).currentActiveCustomer + shop.Rack(1).currentActiveCustomer, 4);
 }
 
-TEST(SpawnerTest, BeforeTheFirstWorkerNormalOrdersAreOneAndVipOrdersTwo) {
-  Shop shop(5);
-  ShopLayout layout;
-  layout.perRack = 2;
-  layout.defaultMax = 5;
-  layout.wanted2 = "Item";
-  shop.Load(layout);
-  shop.StepSeconds(34.0);  // every one of the 14 has placed its order, hidden or not
+TEST(SpawnerTest, OrdersGrowOnceTheFirstShopHasHiredAWorker) {
+  // Before the first worker of the first shop: Normal orders 1, Vip orders 2. After it, the
+  // bound is 5: Normal 1 to 4, Vip 2 to 4. Another shop's worker changes nothing.
+  struct Case {
+    const char* name;
+    const char* hiredKey;  // the workers hired, as the worker manager stores them
+    int maxItem;
+  };
+  const Case cases[] = {
+      {"no worker", nullptr, 2},
+      {"a worker of the second shop", "WorkersUnlocked1", 2},
+      {"the first shop's first worker", "WorkersUnlocked0", 5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Shop shop(5);
+    if (k.hiredKey) shop.prefs.SetInt(k.hiredKey, 1);
+    ShopLayout layout;
+    layout.perRack = 2;
+    layout.defaultMax = 5;
+    layout.wanted2 = "Item";
+    shop.Load(layout);
+    shop.StepSeconds(34.0);  // every one of the 14 has placed its order, hidden or not
 
-  ASSERT_EQ(shop.spawner->AIList.size(), 14u);
-  int normal = 0, vip = 0;
-  for (const auto& ref : shop.spawner->AIList) {
-    CustomerMovement* c = ref.Get();
-    const int expected = c->CustomerType == Helper::CustomerType::Vip ? 2 : 1;
-    (c->CustomerType == Helper::CustomerType::Vip ? vip : normal) += 1;
-    EXPECT_EQ(c->OrderAmount, expected) << c->gameObject()->name();
-    EXPECT_EQ(c->initialOrderAmount, expected);
-    EXPECT_EQ(c->TempOrderAmount, expected);
+    ASSERT_EQ(shop.spawner->AIList.size(), 14u);
+    int normal = 0, vip = 0, aboveTheSmallOrder = 0;
+    for (const auto& ref : shop.spawner->AIList) {
+      CustomerMovement* c = ref.Get();
+      const bool isVip = c->CustomerType == Helper::CustomerType::Vip;
+      (isVip ? vip : normal) += 1;
+      const int smallest = isVip ? 2 : 1;
+      const int largest = std::max(smallest, k.maxItem - 1);
+      EXPECT_GE(c->OrderAmount, smallest) << c->gameObject()->name();
+      EXPECT_LE(c->OrderAmount, largest) << c->gameObject()->name();
+      if (c->OrderAmount > smallest) ++aboveTheSmallOrder;
+      EXPECT_EQ(c->initialOrderAmount, c->OrderAmount);
+      EXPECT_EQ(c->TempOrderAmount, c->OrderAmount);
+    }
+    EXPECT_GT(normal, 0);
+    EXPECT_GT(vip, 0);
+    if (k.maxItem == 2)
+      EXPECT_EQ(aboveTheSmallOrder, 0);
+    else
+      EXPECT_GT(aboveTheSmallOrder, 0) << "14 orders drawn from the larger range";
+    EXPECT_EQ(shop.spawner->MaxItemToShop, k.maxItem);
   }
-  EXPECT_GT(normal, 0);
-  EXPECT_GT(vip, 0);
-  EXPECT_EQ(shop.spawner->MaxItemToShop, 2);
 }
 
 TEST(SpawnerTest, DelayedReuseSendsTheReserveHeadInOneToTwoPointOneSecondsLater) {
