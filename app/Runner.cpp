@@ -16,6 +16,7 @@
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "app/demo/DemoComponents.h"
+#include "engine/analytics/AnalyticsServices.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
@@ -220,6 +221,7 @@ int Run(const Options& options) {
   parts.navCacheDir = dataDir + "/navcache";
   parts.soundTable = ContentRoot() + "/sounds.json";
   parts.services = std::make_unique<engine::PlatformServices>(std::move(settings));
+  parts.analytics = std::make_unique<engine::AnalyticsServices>(dataDir + "/analytics.jsonl");
   // The game's saved state and event hub belong to this world from here on.
   game::AssembledWorld modules;
   if (!game::AssembleWorld(world, std::move(parts), modules, error)) return Refuse(error);

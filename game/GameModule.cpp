@@ -1,9 +1,8 @@
 #include "game/GameModule.h"
 
-#include "game/Registration.h"
-
 #include "engine/content/ComponentRegistry.h"
 #include "engine/ui/Operations.h"
+#include "game/Registration.h"
 #include "game/core/CompulsoryActivation.h"
 #include "game/core/DataHandler.h"
 #include "game/core/InstanceManager.h"
@@ -29,7 +28,10 @@
 #include "game/production/StopBehindTraffic.h"
 #include "game/selling/Counter.h"
 #include "game/selling/StoreManager.h"
+#include "game/services/AnalyticsMediator.h"
+#include "game/services/EventAnalyticsConnection.h"
 #include "game/services/InternetCheck.h"
+#include "game/services/MemoryAdvisor.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationExample.h"
 #include "game/staff/Worker.h"
@@ -76,9 +78,14 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<VibrationExample>();
   registry.Add<InternetCheck>();
   registry.Add<SoundManager>();
+  registry.Add<EventAnalyticsConnection>();
+  registry.Add<AnalyticsMediator>();
+  registry.Add<MemoryAdvisor>();
   // interface
   registry.Add<UIManager>();
   engine::ui::Operations::Register<InternetCheck>("OpenWiFiSettingsScreen", &InternetCheck::OpenWiFiSettingsScreen);
+  engine::ui::Operations::Register<MemoryAdvisor>("CriticalPannel", &MemoryAdvisor::CriticalPannel);
+  engine::ui::Operations::Register<MemoryAdvisor>("CriticalPanneloff", &MemoryAdvisor::CriticalPanneloff);
   RegisterCustomerComponents(registry);
   RegisterBillingComponents(registry);
   RegisterInterfaceComponents(registry);

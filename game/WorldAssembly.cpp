@@ -20,6 +20,7 @@ bool AssembleWorld(engine::World& world, WorldParts parts, AssembledWorld& out, 
     if (!parts.soundTable.empty()) ok = out.audio->LoadTable(parts.soundTable, error);
   }
   if (parts.services) out.services = world.AddModule(std::move(parts.services));
+  if (parts.analytics) out.analytics = world.AddModule(std::move(parts.analytics));
   return ok;
 }
 

@@ -7,12 +7,14 @@
 //   3. navigation, then physics: in each fixed step agents move first, then physics carries
 //      their bodies and reports the zones they reached;
 //   4. audio (silent until a front end brings a device; headless runs record what would play);
-//   5. platform services (haptics, the connectivity probe, deployment settings).
+//   5. platform services (haptics, the connectivity probe, deployment settings);
+//   6. analytics (the event and progression services over their file in the data directory).
 //
 // The world should already have its store (World::SetPrefs), so the session binds it at once.
 #include <memory>
 #include <string>
 
+#include "engine/analytics/AnalyticsServices.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/World.h"
 
@@ -31,6 +33,8 @@ struct WorldParts {
   std::string soundTable;  // a sounds.json to load; empty: none (tests set tables of their own)
   // Added when set (tests hand in recording or failing services).
   std::unique_ptr<engine::PlatformServices> services;
+  // Added when set; without it the game's analytics wrappers send nothing.
+  std::unique_ptr<engine::AnalyticsServices> analytics;
 };
 
 struct AssembledWorld {
@@ -38,6 +42,7 @@ struct AssembledWorld {
   engine::Navigation* navigation = nullptr;
   engine::Audio* audio = nullptr;  // nullptr when not asked for
   engine::PlatformServices* services = nullptr;
+  engine::AnalyticsServices* analytics = nullptr;
 };
 
 // False with `error` set when the sound table cannot be loaded (the modules are added still).
