@@ -20,7 +20,9 @@ void AnalyticsMediator::Awake() {
   if (engine::ProgressionAnalytics* progression = Service()) progression->Initialize();
   instance = this;
   gameObject()->MarkPersistent();
-  engine::Log::Error("Done_Initialization");
+  // An information line: this game's log keeps the error level for faults, and a clean run
+  // writes none.
+  engine::Log::Info("Done_Initialization");
 }
 
 void AnalyticsMediator::ProgressionComplete(std::string_view Level, std::string_view sublevels) {
