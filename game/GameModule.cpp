@@ -35,7 +35,6 @@
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationExample.h"
 #include "game/staff/Worker.h"
-#include "game/staff/WorkerManager.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -73,7 +72,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<GiveDeaultCoins>();
   // staff
   registry.Add<Worker>();
-  registry.Add<WorkerManager>();
   // services
   registry.Add<VibrationExample>();
   registry.Add<InternetCheck>();
@@ -92,5 +90,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterZoneComponents(registry);
   RegisterTutorialComponents(registry);
   RegisterProgressionComponents(registry);
+  RegisterStaffingComponents(registry);
 }
 }  // namespace game

@@ -11,4 +11,5 @@ void RegisterInterfaceComponents(engine::ComponentRegistry& registry);  // game/
 void RegisterZoneComponents(engine::ComponentRegistry& registry);       // game/zones
 void RegisterTutorialComponents(engine::ComponentRegistry& registry);   // game/tutorial
 void RegisterProgressionComponents(engine::ComponentRegistry& registry);  // game/progression
+void RegisterStaffingComponents(engine::ComponentRegistry& registry);   // game/staffing
 }  // namespace game

@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bottom first.
-const std::vector<std::string> kLayers = {"core",    "services",    "staff",      "player",  "ui",   "tutorial",
-                                          "economy", "progression", "production", "selling", "zones"};
+const std::vector<std::string> kLayers = {"core",    "services",    "staff",      "player",  "ui",    "tutorial",
+                                          "economy", "progression", "production", "selling", "zones", "staffing"};
 
 // "file -> included header" pairs that still go up.
 const std::set<std::string> kNotYetRemoved = {
