@@ -215,6 +215,10 @@ int Run(const Options& options) {
   engine::Settings settings;
   if (!engine::Settings::Load(ContentRoot() + "/settings.json", dataDir + "/settings.json", settings, error))
     return Refuse(error);
+  // The ad network's behaviour and the key and identifiers the game gives it: a deployment
+  // without them stops here, naming the setting.
+  engine::AdNetworkConfig adConfig;
+  if (!engine::AdNetworkConfig::FromSettings(settings, adConfig, error)) return Refuse(error);
   game::WorldParts parts;
   parts.screenWidth = options.windowWidth;
   parts.screenHeight = options.windowHeight;
@@ -222,6 +226,7 @@ int Run(const Options& options) {
   parts.soundTable = ContentRoot() + "/sounds.json";
   parts.services = std::make_unique<engine::PlatformServices>(std::move(settings));
   parts.analytics = std::make_unique<engine::AnalyticsServices>(dataDir + "/analytics.jsonl");
+  parts.ads = std::make_unique<engine::AdNetwork>(adConfig, options.seed);
   // The game's saved state and event hub belong to this world from here on.
   game::AssembledWorld modules;
   if (!game::AssembleWorld(world, std::move(parts), modules, error)) return Refuse(error);
@@ -258,6 +263,9 @@ int Run(const Options& options) {
   // Screenshots are taken at a game time, so they run on the manual clock like headless
   // runs: the same command gives the same picture.
   const bool realClock = !options.headless && options.screenshot.empty() && options.shotsDir.empty();
+  // A player at a window closes ads; a script, a screenshot run or a headless run has nobody
+  // to, so there an ad ends by itself after its length.
+  if (modules.ads) modules.ads->SetAttended(frontEnd && realClock && options.script.empty());
   if (options.bot) engine::Log::Warning("--bot: the autoplayer is not built yet; the run goes on without it");
   engine::Log::Info("Running scene " + world.sceneName() + " with seed " + std::to_string(options.seed) +
                     (options.seconds ? " for " + std::to_string(*options.seconds) + " s" : std::string()));

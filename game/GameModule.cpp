@@ -91,5 +91,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterTutorialComponents(registry);
   RegisterProgressionComponents(registry);
   RegisterStaffingComponents(registry);
+  RegisterAdMediationComponents(registry);
 }
 }  // namespace game

@@ -5,11 +5,12 @@
 #include "engine/content/ComponentRegistry.h"
 
 namespace game {
-void RegisterCustomerComponents(engine::ComponentRegistry& registry);   // game/selling customers
-void RegisterBillingComponents(engine::ComponentRegistry& registry);    // game/selling sale points
-void RegisterInterfaceComponents(engine::ComponentRegistry& registry);  // game/ui
-void RegisterZoneComponents(engine::ComponentRegistry& registry);       // game/zones
-void RegisterTutorialComponents(engine::ComponentRegistry& registry);   // game/tutorial
+void RegisterCustomerComponents(engine::ComponentRegistry& registry);     // game/selling customers
+void RegisterBillingComponents(engine::ComponentRegistry& registry);      // game/selling sale points
+void RegisterInterfaceComponents(engine::ComponentRegistry& registry);    // game/ui
+void RegisterZoneComponents(engine::ComponentRegistry& registry);         // game/zones
+void RegisterTutorialComponents(engine::ComponentRegistry& registry);     // game/tutorial
 void RegisterProgressionComponents(engine::ComponentRegistry& registry);  // game/progression
-void RegisterStaffingComponents(engine::ComponentRegistry& registry);   // game/staffing
+void RegisterStaffingComponents(engine::ComponentRegistry& registry);     // game/staffing
+void RegisterAdMediationComponents(engine::ComponentRegistry& registry);  // game/services ads
 }  // namespace game

@@ -21,6 +21,7 @@ bool AssembleWorld(engine::World& world, WorldParts parts, AssembledWorld& out, 
   }
   if (parts.services) out.services = world.AddModule(std::move(parts.services));
   if (parts.analytics) out.analytics = world.AddModule(std::move(parts.analytics));
+  if (parts.ads) out.ads = world.AddModule(std::move(parts.ads));
   return ok;
 }
 

@@ -8,12 +8,14 @@
 //      their bodies and reports the zones they reached;
 //   4. audio (silent until a front end brings a device; headless runs record what would play);
 //   5. platform services (haptics, the connectivity probe, deployment settings);
-//   6. analytics (the event and progression services over their file in the data directory).
+//   6. analytics (the event and progression services over their file in the data directory);
+//   7. the ad network (simulated; engine/ads/AdNetwork.h), when one is given.
 //
 // The world should already have its store (World::SetPrefs), so the session binds it at once.
 #include <memory>
 #include <string>
 
+#include "engine/ads/AdNetwork.h"
 #include "engine/analytics/AnalyticsServices.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/World.h"
@@ -35,6 +37,8 @@ struct WorldParts {
   std::unique_ptr<engine::PlatformServices> services;
   // Added when set; without it the game's analytics wrappers send nothing.
   std::unique_ptr<engine::AnalyticsServices> analytics;
+  // Added when set; the runner builds it from the settings (AdNetworkConfig::FromSettings).
+  std::unique_ptr<engine::AdNetwork> ads;
 };
 
 struct AssembledWorld {
@@ -43,6 +47,7 @@ struct AssembledWorld {
   engine::Audio* audio = nullptr;  // nullptr when not asked for
   engine::PlatformServices* services = nullptr;
   engine::AnalyticsServices* analytics = nullptr;
+  engine::AdNetwork* ads = nullptr;
 };
 
 // False with `error` set when the sound table cannot be loaded (the modules are added still).

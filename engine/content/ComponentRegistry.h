@@ -55,5 +55,6 @@ void RegisterNavComponents(ComponentRegistry& registry);
 void RegisterInputComponents(ComponentRegistry& registry);
 void RegisterUiComponents(ComponentRegistry& registry);
 void RegisterGraphicsComponents(ComponentRegistry& registry);
+void RegisterAdComponents(ComponentRegistry& registry);
 
 }  // namespace engine

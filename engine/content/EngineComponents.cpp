@@ -9,6 +9,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterInputComponents(registry);
   RegisterUiComponents(registry);
   RegisterGraphicsComponents(registry);
+  RegisterAdComponents(registry);
 }
 
 }  // namespace engine

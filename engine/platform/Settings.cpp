@@ -16,7 +16,7 @@ using content_detail::LoadError;
 using content_detail::Quote;
 using content_detail::Site;
 
-enum class Kind { Text, Url, Seconds };
+enum class Kind { Text, Url, Seconds, Fraction };
 
 struct SettingDef {
   std::string_view key;  // "<group>.<name>"
@@ -35,6 +35,11 @@ constexpr SettingDef kSchema[] = {
     {SettingKeys::kAdsMRecAdUnitId, Kind::Text},
     {SettingKeys::kAdsAppOpenAdUnitId, Kind::Text},
     {SettingKeys::kAdsPlatformName, Kind::Text},
+    {SettingKeys::kAdsFillRate, Kind::Fraction},
+    {SettingKeys::kAdsLoadSeconds, Kind::Seconds},
+    {SettingKeys::kAdsAdSeconds, Kind::Seconds},
+    {SettingKeys::kAdsAutoCloseSeconds, Kind::Seconds},
+    {SettingKeys::kAdsBannerRefreshSeconds, Kind::Seconds},
     {SettingKeys::kAnalyticsEventAppId, Kind::Text},
     {SettingKeys::kAnalyticsProgressionGameKey, Kind::Text},
     {SettingKeys::kAnalyticsProgressionSecretKey, Kind::Text},
@@ -106,6 +111,12 @@ Settings::Value ReadValue(const Json& value, const SettingDef& def, const Site& 
       if (!(seconds > 0.0) || !(seconds <= kMaxSeconds) || !std::isfinite(seconds))
         Fail(site, "a duration in seconds must be above 0 and at most " + std::to_string(int(kMaxSeconds)));
       return seconds;
+    }
+    case Kind::Fraction: {
+      if (!value.is_number()) Fail(site, "expected a fraction from 0 to 1 (a number), got " + KindOf(value));
+      double fraction = value.get<double>();
+      if (!(fraction >= 0.0) || !(fraction <= 1.0)) Fail(site, "a fraction must be from 0 to 1");
+      return fraction;
     }
   }
   return std::string();

@@ -22,8 +22,11 @@
 // what was expected, and describe a bad value only by its kind.
 //
 // Shipped values: every key and identifier is empty, to be filled in by the deployment (a
-// user file or the packaged content). An empty probe endpoint means the build probes
-// nothing, so a development or test run never sends traffic anywhere unless told to.
+// user file or the packaged content), except the ad group's: the ad network of this build is
+// simulated on the machine, and the shipped file gives it a development key and unit
+// identifiers of the right form (it has no accounts, so they open nothing anywhere). An
+// empty probe endpoint means the build probes nothing, so a development or test run never
+// sends traffic anywhere unless told to.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -51,6 +54,13 @@ inline constexpr std::string_view kAdsBannerAdUnitId = "ads.bannerAdUnitId";
 inline constexpr std::string_view kAdsMRecAdUnitId = "ads.mRecAdUnitId";
 inline constexpr std::string_view kAdsAppOpenAdUnitId = "ads.appOpenAdUnitId";
 inline constexpr std::string_view kAdsPlatformName = "ads.adPlatformName";
+// How the simulated ad network behaves (engine/ads/AdNetwork.h): the chance that a load is
+// filled [Limit: 0..1], and its timings in seconds [Limit: > 0, <= 60].
+inline constexpr std::string_view kAdsFillRate = "ads.fillRate";
+inline constexpr std::string_view kAdsLoadSeconds = "ads.loadSeconds";
+inline constexpr std::string_view kAdsAdSeconds = "ads.adSeconds";
+inline constexpr std::string_view kAdsAutoCloseSeconds = "ads.autoCloseSeconds";
+inline constexpr std::string_view kAdsBannerRefreshSeconds = "ads.bannerRefreshSeconds";
 
 // Analytics accounts (event service application id; progression service game key and secret).
 inline constexpr std::string_view kAnalyticsEventAppId = "analytics.eventAppId";
@@ -64,8 +74,8 @@ class Settings {
 
   // Reads the deployment file, then `userFile` over it when that file exists (a missing
   // user file is no error; an unreadable or bad one is). On failure `out` is untouched.
-  static bool Load(const std::filesystem::path& deploymentFile, const std::filesystem::path& userFile,
-                   Settings& out, std::string& error);
+  static bool Load(const std::filesystem::path& deploymentFile, const std::filesystem::path& userFile, Settings& out,
+                   std::string& error);
 
   // Merges one file's settings over the current ones: each setting the text gives replaces
   // the current value, the others stay. `label` names the text in errors. All or nothing.

@@ -26,4 +26,5 @@ void GlobalEvents::ClearAll() {
   OnUpdateEmployeeCapacity.Clear();
   OnUpdateEmployeeCapacityReward.Clear();
   GetCoinsFromSpecialOrder.Clear();
+  OnRewardedAdSuccess.Clear();
 }

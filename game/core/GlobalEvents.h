@@ -40,6 +40,7 @@ class GlobalEvents {
   using Handler = Delegate<>;
   using OnUpdatePlayerSpeed = Delegate<>;  // the speed event's own callback type
   using CurrencyHandler = Delegate<Helper::CurrencyTypes, int>;
+  using RewardHandler = Delegate<Helper::AdsTypes>;
 
   // The hub of `world`'s game session (attached when the world has none yet).
   static GlobalEvents& Of(engine::World& world);
@@ -62,6 +63,10 @@ class GlobalEvents {
   GameEvent<> OnUpdateEmployeeCapacity;
   GameEvent<> OnUpdateEmployeeCapacityReward;
   GameEvent<> GetCoinsFromSpecialOrder;
+  // A rewarded ad paid out (the ad component, 0.15 s real time after the payout) for the
+  // reward kind its requester set. Each kind's owner listens and acts on its own kinds only:
+  // the ad component sits below the managers it rewards and cannot call them.
+  GameEvent<Helper::AdsTypes> OnRewardedAdSuccess;
 
   // ---- raising (nothing happens with no world) -------------------------------------------------
   static void InvokePlayerCapacity() { Raise(&GlobalEvents::OnUpdatePlayerCapacity); }
@@ -83,6 +88,7 @@ class GlobalEvents {
   static void InvokeUpdateEmployeeCapacity() { Raise(&GlobalEvents::OnUpdateEmployeeCapacity); }
   static void InvokeUpdateEmployeeCapacityRewarded() { Raise(&GlobalEvents::OnUpdateEmployeeCapacityReward); }
   static void InvokeCoinsFromSpecialOrder() { Raise(&GlobalEvents::GetCoinsFromSpecialOrder); }
+  static void InvokeRewardedAdSuccess(Helper::AdsTypes type) { Raise(&GlobalEvents::OnRewardedAdSuccess, type); }
 
   // ---- subscribing and leaving (on the current world's hub) ----------------------------------
   static void SubscribeOnUpdatePlayerCapacity(const Handler& h) { Join(&GlobalEvents::OnUpdatePlayerCapacity, h); }
@@ -131,6 +137,8 @@ class GlobalEvents {
   static void UnsubscribeGetCoinsFromSpecialOrder(const Handler& h) {
     Leave(&GlobalEvents::GetCoinsFromSpecialOrder, h);
   }
+  static void SubscribeOnRewardedAdSuccess(const RewardHandler& h) { Join(&GlobalEvents::OnRewardedAdSuccess, h); }
+  static void UnsubscribeOnRewardedAdSuccess(const RewardHandler& h) { Leave(&GlobalEvents::OnRewardedAdSuccess, h); }
 
   // Empties every list of this hub.
   void ClearAll();

@@ -7,12 +7,13 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
-#include "game/core/ShopContext.h"
 #include "game/core/FirstRunSeeds.h"
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
 #include "game/core/InstanceManager.h"
+#include "game/core/ShopContext.h"
 #include "game/player/CameraFollow.h"
+#include "game/services/HomeScreen.h"
 #include "game/services/SoundManager.h"
 
 namespace {
@@ -304,7 +305,7 @@ void UIManager::MakeTutorialFlowAtHR() {
 void UIManager::MakeTutorialFlowUpgrade() {}
 
 void UIManager::ShowInterAds() {
-  // The ad mediation component is not in the game yet: no interstitial to show.
+  if (HomeScreen* ads = HomeScreen::instance.get()) ads->ShowInterstitial();
 }
 
 // ---- buttons raising the game's events ---------------------------------------------------------
@@ -377,4 +378,3 @@ bool UIManager::PlayerMaxTagShown() const {
 void UIManager::HideDialogTextCollectCash() {
   if (engine::ui::Text* hint = DialogTextCollectCash.Get()) hint->gameObject()->SetActive(false);
 }
-

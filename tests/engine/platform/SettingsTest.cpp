@@ -42,7 +42,8 @@ TEST_F(SettingsFiles, TheShippedFileSetsEveryKeyAndProbesNothing) {
   for (std::string_view key : Settings::Keys()) {
     SCOPED_TRACE(std::string(key));
     EXPECT_TRUE(settings.Has(key)) << "the shipped file lists every setting, so a deployment sees what to fill in";
-    if (key != SettingKeys::kProbeTimeoutSeconds) {
+    // The ad group runs the simulated network of this build (AdNetworkTest checks its values).
+    if (key.rfind("ads.", 0) != 0 && key != SettingKeys::kProbeTimeoutSeconds) {
       EXPECT_EQ(settings.GetString(key, "unset"), "");
     }
   }
@@ -148,7 +149,7 @@ TEST(SettingsTest, BadFilesFailWithOneLineNamingFileAndPlace) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_EQ(error.find(kSecret), std::string::npos) << "a value was repeated: " << error;
-    EXPECT_EQ(Settings::Keys().size(), 13u);
+    EXPECT_EQ(Settings::Keys().size(), 18u);
     for (std::string_view key : Settings::Keys()) EXPECT_FALSE(settings.Has(key));
   }
 }
