@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/analytics/AnalyticsServices.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/GameObject.h"
@@ -181,9 +182,16 @@ void HomeScreen::OnBannerEvent(const AdEvent& e, const char* name) {
 }
 
 void HomeScreen::ReportAdRevenue(const AdEvent& e) {
-  // The one place ad revenue leaves the game: "ad_impression" to the event analytics
-  // service, six parameters in this order.
-  (void)e;
+  // The one place ad revenue leaves the game: straight to the event analytics service (not
+  // through the game's wrapper), six parameters in this order.
+  engine::AnalyticsServices* analytics = engine::AnalyticsServices::Of(world());
+  if (!analytics) return;
+  analytics->events().LogEvent("ad_impression", {{"ad_platform", platformName_},
+                                                 {"ad_source", e.networkName},
+                                                 {"ad_unit_name", e.adUnitId},
+                                                 {"ad_format", engine::AdFormatName(e.format)},
+                                                 {"value", e.revenue},
+                                                 {"currency", "USD"}});
 }
 
 // ---- operations -------------------------------------------------------------------------------

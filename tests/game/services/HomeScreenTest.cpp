@@ -3,12 +3,14 @@
 // Worlds are stepped in 1/60 s frames on the manual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ads/AdNetwork.h"
+#include "engine/analytics/AnalyticsServices.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/Text.h"
@@ -16,6 +18,7 @@
 #include "game/core/GlobalEvents.h"
 #include "game/services/GameManager.h"
 #include "game/services/HomeScreen.h"
+#include "tests/engine/analytics/AnalyticsTempDir.h"
 #include "tests/support/AdSettings.h"
 #include "tests/support/GameWorld.h"
 
@@ -46,8 +49,9 @@ class RewardListener final : public engine::Behaviour {
   void Got(Helper::AdsTypes type) { heard.push_back({type, world()->time().unscaledTime}); }
 };
 
-game::WorldParts AdParts(const AdBehaviour& behaviour, bool attended) {
+game::WorldParts AdParts(const AdBehaviour& behaviour, bool attended, const std::string& analyticsFile = {}) {
   game::WorldParts parts = testsupport::GameWorld::Quiet();
+  if (!analyticsFile.empty()) parts.analytics = std::make_unique<engine::AnalyticsServices>(analyticsFile);
   engine::Settings settings = testsupport::AdSettings(behaviour);
   auto network = std::make_unique<engine::AdNetwork>(testsupport::AdConfig(settings), 5);
   network->SetAttended(attended);
@@ -57,7 +61,8 @@ game::WorldParts AdParts(const AdBehaviour& behaviour, bool attended) {
 }
 
 struct AdsWorld {
-  explicit AdsWorld(const AdBehaviour& behaviour = {}, bool attended = true) : game(5, AdParts(behaviour, attended)) {
+  explicit AdsWorld(const AdBehaviour& behaviour = {}, bool attended = true, const std::string& analyticsFile = {})
+      : game(5, AdParts(behaviour, attended, analyticsFile)) {
     network = engine::AdNetwork::Of(&game.world);
     engine::GameObject* object = game.world.CreateObject("AdMediation");
     home = object->AddComponent<HomeScreen>();
@@ -196,6 +201,62 @@ TEST(HomeScreen, TheAppOpenAdShowsOnEveryReturnToTheGameWhenReady) {
     // Its dismissal loads the next.
     ASSERT_GT(w.StepUntil([&] { return w.Ready(AdFormat::AppOpen, w.home->AppOpenAdUnitId); }, 120), 0);
   }
+}
+
+TEST(HomeScreen, EveryPaidImpressionIsReportedAsAdImpressionWithItsSixParameters) {
+  analyticstest::TempDir dir;
+  const std::string file = dir.File("analytics.jsonl");
+  AdsWorld w({}, /*attended=*/false, file);
+  engine::EventAnalytics& events = engine::AnalyticsServices::Of(&w.game.world)->events();
+  events.SetConsent({{engine::ConsentType::AnalyticsStorage, engine::ConsentStatus::Granted}});
+  events.SetAnalyticsCollectionEnabled(true);
+  ASSERT_GT(w.StepUntil([&] { return w.Ready(AdFormat::Interstitial, w.home->InterstitialAdUnitId); }, 120), 0);
+  w.home->ToggleBannerVisibility();
+  w.home->ShowInterstitial();
+  std::vector<double> paid;
+  w.StepUntil(
+      [&] {
+        for (const AdEvent& e : w.network->events())
+          if (e.kind == AdEventKind::RevenuePaid) paid.push_back(e.revenue);
+        return false;
+      },
+      120);
+  ASSERT_EQ(paid.size(), 2u) << "the interstitial and the banner as it came on screen";
+
+  std::vector<nlohmann::json> reported;
+  std::vector<std::string> raw;
+  const std::vector<std::string> rawLines = analyticstest::RawLines(file);
+  const std::vector<nlohmann::json> lines = analyticstest::JsonLines(file);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].value("name", "") == "ad_impression") {
+      reported.push_back(lines[i]["params"]);
+      raw.push_back(rawLines[i]);
+    }
+  ASSERT_EQ(reported.size(), 2u);
+  const std::string formats[] = {"INTER", "BANNER"};
+  const std::string units[] = {w.home->InterstitialAdUnitId, w.home->BannerAdUnitId};
+  std::vector<std::string> formatsSeen;
+  for (size_t i = 0; i < reported.size(); ++i) {
+    const nlohmann::json& p = reported[i];
+    SCOPED_TRACE(p.dump());
+    EXPECT_EQ(p["ad_platform"], "TestMediation");
+    EXPECT_EQ(p["ad_source"].get<std::string>().rfind("SimulatedNetwork", 0), 0u);
+    EXPECT_EQ(p["currency"], "USD");
+    EXPECT_DOUBLE_EQ(p["value"].get<double>(), paid[i]);
+    formatsSeen.push_back(p["ad_format"]);
+    const size_t at = std::find(std::begin(formats), std::end(formats), p["ad_format"].get<std::string>()) - formats;
+    ASSERT_LT(at, 2u);
+    EXPECT_EQ(p["ad_unit_name"], units[at]);
+    // In this order on the line.
+    size_t last = 0;
+    for (const char* key : {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}) {
+      const size_t pos = raw[i].find(std::string("\"") + key + "\"");
+      ASSERT_NE(pos, std::string::npos) << key;
+      EXPECT_GT(pos, last) << key;
+      last = pos;
+    }
+  }
+  EXPECT_EQ(std::count(formatsSeen.begin(), formatsSeen.end(), "INTER"), 1);
 }
 
 // ---- the interstitial cadence -----------------------------------------------------------------
