@@ -17,6 +17,7 @@
 #include "game/player/PlayerAnimations.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/Stack_Controller.h"
+#include "game/services/HomeScreen.h"
 #include "game/services/SoundManager.h"
 #include "game/tutorial/GameFlowManager.h"
 #include "game/ui/UIManager.h"
@@ -121,6 +122,7 @@ void PlayerUpgradeManager::OnEnable() {
   hub.OnUpdatePlayerCapacity += GlobalEvents::Handler::Of<&PlayerUpgradeManager::UpgradeCapacity>(this);
   hub.UpgradePlayerSpeedRewarded += GlobalEvents::Handler::Of<&PlayerUpgradeManager::ShowMoveSpeedReward>(this);
   hub.OnUpdatePlayerCapacityRewarded += GlobalEvents::Handler::Of<&PlayerUpgradeManager::ShowCapacityReward>(this);
+  hub.OnRewardedAdSuccess += GlobalEvents::RewardHandler::Of<&PlayerUpgradeManager::OnRewardedAd>(this);
 }
 
 void PlayerUpgradeManager::OnDisable() {
@@ -129,6 +131,7 @@ void PlayerUpgradeManager::OnDisable() {
   hub.OnUpdatePlayerCapacity -= GlobalEvents::Handler::Of<&PlayerUpgradeManager::UpgradeCapacity>(this);
   hub.UpgradePlayerSpeedRewarded -= GlobalEvents::Handler::Of<&PlayerUpgradeManager::ShowMoveSpeedReward>(this);
   hub.OnUpdatePlayerCapacityRewarded -= GlobalEvents::Handler::Of<&PlayerUpgradeManager::ShowCapacityReward>(this);
+  hub.OnRewardedAdSuccess -= GlobalEvents::RewardHandler::Of<&PlayerUpgradeManager::OnRewardedAd>(this);
 }
 
 void PlayerUpgradeManager::Start() {
@@ -401,12 +404,21 @@ void PlayerUpgradeManager::UpgradeCapacity() {
 }
 
 void PlayerUpgradeManager::RequestRewardedAd(Helper::AdsTypes kind) {
-  // The game has no ad service yet, and with no ad component a rewarded request does
-  // nothing at all: no ad, no upgrade. Once the service exists, this asks it for an ad of
-  // `kind` (after the click report to analytics, when that exists too); its payout calls
-  // UpgradeSpeedRewarded / UpgradeCapacityRewarded.
-  engine::Log::Info(Where() + ": no ad service; the rewarded " + std::string(Helper::NameOf(kind)) +
-                    " upgrade is not offered by an ad");
+  // With no ad component a rewarded request does nothing at all: no ad, no upgrade. The
+  // payout comes back through the hub (OnRewardedAd).
+  HomeScreen* ads = HomeScreen::instance.get();
+  if (!ads) {
+    engine::Log::Info(Where() + ": no ad service; the rewarded " + std::string(Helper::NameOf(kind)) +
+                      " upgrade is not offered by an ad");
+    return;
+  }
+  ads->Type = kind;
+  ads->ShowRewardedAd();
+}
+
+void PlayerUpgradeManager::OnRewardedAd(Helper::AdsTypes kind) {
+  if (kind == Helper::AdsTypes::PlayerMoveSpeed) UpgradeSpeedRewarded();
+  if (kind == Helper::AdsTypes::PlayerCapacity) UpgradeCapacityRewarded();
 }
 
 void PlayerUpgradeManager::ShowMoveSpeedReward() { RequestRewardedAd(Helper::AdsTypes::PlayerMoveSpeed); }

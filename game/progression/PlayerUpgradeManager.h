@@ -71,6 +71,8 @@ class PlayerUpgradeManager final : public engine::Behaviour {
   void ShowCapacityReward();
   void UpgradeSpeedRewarded();
   void UpgradeCapacityRewarded();
+  // A rewarded ad paid out (the hub's OnRewardedAdSuccess): the player kinds are this one's.
+  void OnRewardedAd(Helper::AdsTypes kind);
 
   // A speed boost (rider or skates) is running on the player.
   bool SpeedBoostRunning() const;

@@ -17,12 +17,6 @@ using engine::AdEvent;
 using engine::AdEventKind;
 using engine::AdFormat;
 
-std::string AdsTypeName(Helper::AdsTypes type) {
-  for (const engine::EnumEntry& entry : engine::EnumNames<Helper::AdsTypes>::kEntries)
-    if (entry.value == static_cast<int>(type)) return std::string(entry.name);
-  return std::to_string(static_cast<int>(type));
-}
-
 std::string CodeOf(const AdEvent& e) { return engine::AdErrorCodeName(e.error); }
 
 }  // namespace
@@ -270,6 +264,6 @@ void HomeScreen::OnApplicationPause(bool paused) {
 }
 
 void HomeScreen::AllRewardedAds_Success() {
-  engine::Log::Info("rewarded Type " + AdsTypeName(Type));
+  engine::Log::Info("rewarded Type " + std::string(Helper::NameOf(Type)));
   GlobalEvents::InvokeRewardedAdSuccess(Type);
 }

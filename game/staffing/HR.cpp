@@ -16,6 +16,7 @@
 #include "game/player/CameraFollow.h"
 #include "game/player/PlayerMovement.h"
 #include "game/progression/PlayerUpgradeManager.h"
+#include "game/services/HomeScreen.h"
 #include "game/staff/Worker.h"
 #include "game/staff/WorkerManager.h"
 #include "game/tutorial/GameFlowManager.h"
@@ -56,6 +57,7 @@ void HR::Listen(bool on) {
     GlobalEvents::SubscribeOnEmployeeHireReward(H::Of<&HR::HireEmployeeRewarded>(this));
     GlobalEvents::SubscribeOnUpdateEmployeeSpeedReward(H::Of<&HR::UpdateEmployeeSpeedRewarded>(this));
     GlobalEvents::SubscribeOnUpdateEmployeeCapacityReward(H::Of<&HR::UpdateEmployeeCapacityRewarded>(this));
+    GlobalEvents::SubscribeOnRewardedAdSuccess(GlobalEvents::RewardHandler::Of<&HR::OnRewardedAd>(this));
   } else {
     GlobalEvents::UnsubscribeOnEmployeeHire(H::Of<&HR::HireEmployee>(this));
     GlobalEvents::UnsubscribeOnUpdateEmployeeSpeed(H::Of<&HR::UpdateEmployeeSpeed>(this));
@@ -63,6 +65,7 @@ void HR::Listen(bool on) {
     GlobalEvents::UnsubscribeOnEmployeeHireReward(H::Of<&HR::HireEmployeeRewarded>(this));
     GlobalEvents::UnsubscribeOnUpdateEmployeeSpeedReward(H::Of<&HR::UpdateEmployeeSpeedRewarded>(this));
     GlobalEvents::UnsubscribeOnUpdateEmployeeCapacityReward(H::Of<&HR::UpdateEmployeeCapacityRewarded>(this));
+    GlobalEvents::UnsubscribeOnRewardedAdSuccess(GlobalEvents::RewardHandler::Of<&HR::OnRewardedAd>(this));
   }
 }
 
@@ -164,15 +167,33 @@ void HR::UpdateEmployeeSpeedRewarded() { RequestRewarded(Helper::AdsTypes::Worke
 void HR::UpdateEmployeeCapacityRewarded() { RequestRewarded(Helper::AdsTypes::WorkerCapacity, "UpdateWorkerCapacity"); }
 
 void HR::RequestRewarded(Helper::AdsTypes kind, const char* what) {
-  (void)kind;
-  (void)what;
+  (void)what;  // the rewarded click's name for analytics ("HireWorker", ...)
   if (!playerAtOffice) return;
-  // A rewarded request needs the ad component, which this build does not have yet; without it
-  // the request does nothing at all (no office is stored, nothing is granted). Once it is in:
-  //   GlobalData::playerOfficeNumber = HROfficeNumber;   ("Hire Worker: " + number for a hire)
-  //   analytics, when present: Show_Reward(what), completion "Quenlio" /
-  //     "RewardedButtonClickOfType_" + what;
-  //   the ad component's Type = kind; ShowRewardedAd().
-  // The reward comes back on the worker manager of the stored office (HireWorkerRewarded,
-  // UpdateWorkerMovementSpeedRewarded, UpdateWorkerCapacityRewarded).
+  HomeScreen* ads = HomeScreen::instance.get();
+  if (!ads) return;  // no ad component: nothing at all (no office stored, nothing granted)
+  // The reward goes to the office the request came from, whichever office hears it.
+  GlobalData::playerOfficeNumber = HROfficeNumber;
+  if (kind == Helper::AdsTypes::HireWorker) engine::Log::Info("Hire Worker: " + std::to_string(HROfficeNumber));
+  ads->Type = kind;
+  ads->ShowRewardedAd();
+}
+
+void HR::OnRewardedAd(Helper::AdsTypes kind) {
+  // Every office hears every payout; the one whose number was stored with the request acts.
+  if (HROfficeNumber != GlobalData::playerOfficeNumber) return;
+  WorkerManager* manager = OfficeManager();
+  if (!manager) return;
+  switch (kind) {
+    case Helper::AdsTypes::HireWorker:
+      manager->HireWorkerRewarded();
+      break;
+    case Helper::AdsTypes::WorkerMoveSpeed:
+      manager->UpdateWorkerMovementSpeedRewarded();
+      break;
+    case Helper::AdsTypes::WorkerCapacity:
+      manager->UpdateWorkerCapacityRewarded();
+      break;
+    default:
+      break;
+  }
 }

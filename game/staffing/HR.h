@@ -48,6 +48,9 @@ class HR final : public engine::Behaviour {
   void HireEmployeeRewarded();
   void UpdateEmployeeSpeedRewarded();
   void UpdateEmployeeCapacityRewarded();
+  // A rewarded ad paid out (the hub's OnRewardedAdSuccess): a worker kind is granted by the
+  // office whose number the request stored under "_PlayerOfficeNumbwe".
+  void OnRewardedAd(Helper::AdsTypes kind);
 
   // The office's worker manager (ShopContext, by HROfficeNumber); nullptr when there is none.
   WorkerManager* OfficeManager() const;

@@ -1,0 +1,95 @@
+// The rewarded buttons of the upgrade panel through the ad gateway and the simulated network:
+// the player's capacity in the shipped first shop, and a rewarded hire in the second of two
+// HR offices. A player who watches the ad to its end and closes it gets the reward 0.15 s
+// later; one who skips it gets nothing. Frames are 1/60 s on the manual clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/ads/AdNetwork.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/scene/World.h"
+#include "game/core/GlobalData.h"
+#include "game/core/GlobalEvents.h"
+#include "game/services/HomeScreen.h"
+#include "tests/game/progression/UpgradesFixture.h"
+#include "tests/game/staffing/StaffingFixture.h"
+#include "tests/support/AdSettings.h"
+
+namespace {
+
+using engine::AdFormat;
+
+// The ad side of a world, as the runner and the Splash scene give it: the settings, the
+// network (a player at the window: ads wait for the close button) and the gateway.
+struct Ads {
+  explicit Ads(engine::World& world) : world(world) {
+    engine::Settings settings = testsupport::AdSettings();
+    network = world.AddModule(std::make_unique<engine::AdNetwork>(testsupport::AdConfig(settings), 9));
+    network->SetAttended(true);
+    world.AddModule(std::make_unique<engine::PlatformServices>(std::move(settings)));
+    home = world.CreateObject("AdMediation")->AddComponent<HomeScreen>();
+  }
+  bool RewardedReady() const { return network->IsAdReady(AdFormat::Rewarded, home->RewardedAdUnitId); }
+  // Plays until a rewarded ad is loaded (the gateway asks for one once the service is up).
+  void AwaitRewarded() {
+    for (int i = 0; i < 240 && !RewardedReady(); ++i) world.Step(1.0 / 60.0);
+    ASSERT_TRUE(RewardedReady());
+  }
+  // The ad the button asked for is on screen; the player closes it after `seconds`.
+  void WatchAndClose(double seconds, Helper::AdsTypes expected) {
+    const engine::ShowingAd* ad = network->showing();
+    ASSERT_NE(ad, nullptr) << "the button showed no ad";
+    EXPECT_EQ(ad->format, AdFormat::Rewarded);
+    EXPECT_EQ(home->Type, expected);
+    for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.Step(1.0 / 60.0);
+    network->CloseAd();
+    for (int i = 0; i < 30; ++i) world.Step(1.0 / 60.0);  // the payout's 0.15 s, and more
+    EXPECT_EQ(network->showing(), nullptr);
+  }
+  engine::World& world;
+  engine::AdNetwork* network = nullptr;
+  HomeScreen* home = nullptr;
+};
+
+TEST(RewardedButtons, ThePlayersCapacityRisesOnlyForAnAdWatchedToItsEnd) {
+  progression_test::Shop shop;
+  progression_test::ReturningPlayer(shop.prefs, 0);
+  shop.Start();
+  Ads ads(shop.world);  // after the scene load, which keeps only what survives loads
+  ads.AwaitRewarded();
+  const int level = GlobalData::PlayerCapacity;
+
+  GlobalEvents::InvokePlayerCapacityRewarded();  // the row's rewarded button
+  ads.WatchAndClose(2.0, Helper::AdsTypes::PlayerCapacity);
+  EXPECT_EQ(GlobalData::PlayerCapacity, level) << "a skipped ad pays nothing";
+
+  ads.AwaitRewarded();
+  GlobalEvents::InvokePlayerCapacityRewarded();
+  ads.WatchAndClose(5.5, Helper::AdsTypes::PlayerCapacity);
+  EXPECT_EQ(GlobalData::PlayerCapacity, level + 1);
+  EXPECT_EQ(GlobalData::Cash, 0) << "a rewarded upgrade costs nothing";
+}
+
+TEST(RewardedButtons, ARewardedHireGoesToTheOfficeItWasAskedFrom) {
+  staffing_test::StaffingWorld w;
+  w.Load();
+  Ads ads(w.world());
+  ads.AwaitRewarded();
+  w.OpenPanel(1);
+  const int hired0 = w.manager(0).HiredCount(), hired1 = w.manager(1).HiredCount();
+
+  GlobalEvents::InvokeEmployeeHireRewarded();  // the hire row's rewarded button
+  EXPECT_EQ(GlobalData::playerOfficeNumber, 1);
+  ads.WatchAndClose(1.0, Helper::AdsTypes::HireWorker);
+  EXPECT_EQ(w.manager(1).HiredCount(), hired1) << "a skipped ad hires nobody";
+
+  ads.AwaitRewarded();
+  GlobalEvents::InvokeEmployeeHireRewarded();
+  ads.WatchAndClose(5.5, Helper::AdsTypes::HireWorker);
+  EXPECT_EQ(w.manager(1).HiredCount(), hired1 + 1);
+  EXPECT_EQ(w.manager(0).HiredCount(), hired0) << "the other office hears the payout and does nothing";
+}
+
+}  // namespace
