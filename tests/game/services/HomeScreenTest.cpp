@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiQuery.h"
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
 #include "game/services/GameManager.h"
@@ -350,6 +351,57 @@ TEST(GameManager, EachStartOfTheSceneTogglesTheBanner) {
   w.game.Step(1);
   EXPECT_FALSE(w.home->isBannerShowing);
   EXPECT_FALSE(w.network->bannerShown(AdFormat::Banner));
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped AdMediation prefab: what the player sees of an ad, and its close button.
+TEST(AdPanel, ShowsTheAdOnScreenWithItsCountdownAndItsCloseButtonEndsIt) {
+  engine::LogCapture log;
+  testsupport::GameWorld game(5, AdParts({}, /*attended=*/true));
+  ASSERT_TRUE(game.LoadText(R"({"objects": [{"prefab": "AdMediation", "name": "AdMediation"}]})", "ads.json"))
+      << game.error;
+  engine::AdNetwork* network = engine::AdNetwork::Of(&game.world);
+  HomeScreen* home = HomeScreen::instance.get();
+  ASSERT_NE(home, nullptr);
+  auto text = [&](const char* path) {
+    std::string out, why;
+    EXPECT_TRUE(engine::ui::ReadText(game.world, std::string("AdMediation/") + path, out, why)) << why;
+    return out;
+  };
+  auto shown = [&](const char* path) {
+    engine::GameObject* go = game.world.FindAny(std::string("AdMediation/") + path);
+    return go && go->activeInHierarchy();
+  };
+  for (int i = 0; i < 120 && !network->IsAdReady(AdFormat::Rewarded, home->RewardedAdUnitId); ++i) game.Step(1);
+  EXPECT_FALSE(shown("FullScreenAd"));
+  EXPECT_FALSE(shown("Banner"));
+
+  home->ToggleBannerVisibility();
+  home->Type = Helper::AdsTypes::Money;
+  home->ShowRewardedAd();
+  game.Step(1);
+  ASSERT_TRUE(shown("FullScreenAd"));
+  EXPECT_TRUE(shown("Banner"));
+  EXPECT_FALSE(shown("MRec"));
+  EXPECT_EQ(text("FullScreenAd/Title"), "Rewarded ad");
+  EXPECT_EQ(text("FullScreenAd/Countdown"), "Reward in 5 s");
+  EXPECT_EQ(text("FullScreenAd/Close/Label"), "Skip (no reward)");
+  game.StepSeconds(2.0);
+  EXPECT_EQ(text("FullScreenAd/Countdown"), "Reward in 3 s");
+  game.StepSeconds(3.0);
+  EXPECT_EQ(text("FullScreenAd/Countdown"), "Reward earned");
+  EXPECT_EQ(text("FullScreenAd/Close/Label"), "Close");
+  game.StepSeconds(10.0);
+  EXPECT_TRUE(shown("FullScreenAd")) << "a player at the window closes it";
+
+  std::string why;
+  ASSERT_TRUE(engine::ui::PressButton(game.world, "AdMediation/FullScreenAd/Close", why)) << why;
+  game.StepSeconds(0.25);
+  EXPECT_FALSE(shown("FullScreenAd"));
+  EXPECT_TRUE(log.Contains("rewarded Type Money"));
 }
 
 }  // namespace
