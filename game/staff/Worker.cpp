@@ -1,3 +1,5 @@
+// The worker's animator operations, which stations call after stopping it or moving an item
+// on or off its tray. Its decisions and walks are defined in game/staffing/WorkerDecisions.cpp.
 #include "game/staff/Worker.h"
 
 #include "engine/anim/Animator.h"
@@ -5,13 +7,6 @@
 
 namespace {
 constexpr float kRunSpeedOffset = 0.35f;  // "MoveSpeed" is the agent's speed less this
-}
-
-void Worker::Reflect(engine::Reflector& r) {
-  r.Field("animator", animator);
-  r.Field("agent", agent);
-  r.Field("Data", Data);
-  r.Field("MaxStack", MaxStack);
 }
 
 void Worker::CheckState() {

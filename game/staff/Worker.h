@@ -1,9 +1,23 @@
 #pragma once
-// A hired worker, as the stations see it: the fields they read and write while they load,
-// unload and stop it, and the operations they call on it. The worker's own decisions (which
-// machine and counter to serve, walking there, the stand-still watchdog) are not built yet:
-// MakeDecision and the walks do nothing, so a worker placed in a scene stays where the
-// stations leave it. Stations recognise workers by the tag "Worker".
+// A hired worker: keeps its shop's racks stocked without the player. It picks a production
+// machine of its shop, walks there, is loaded by the machine, carries the goods to a rack
+// counter of their kind, is unloaded there and decides again; with nothing to do it stands
+// with its sleeping balloon shown and looks again every 0.5 s.
+//
+// The worker only decides and walks; the transfers are the stations' (machine, counter),
+// which recognise it by the tag "Worker" and act on it through the fields and the
+// operations below. Stations sit below the shop registry in the layering and see only this
+// header; the operations that read machines, counters and the registry (the decision, the
+// walks, the watchdog, Reflect) are defined with the staffing layer, above them
+// (game/staffing/WorkerDecisions.cpp). The animator operations are defined beside this header.
+//
+// Timing, game seconds: a decision attempt waits 0.5 s before it looks, so an idle worker
+// retries every 0.5 s. The stand-still watchdog counts while the agent stands (stopped by a
+// station, or at the end of a walk that no station took up); each attempt sets it to 10, so
+// it fires only when a stop lasts 10 s with no decision running: a carrying worker would be
+// sent to the trash bin, and until the game has bins it goes the empty worker's way, back
+// to its HR office (or, with none, decides again where it stands), keeping its goods for
+// the next counter of their kind.
 #include "engine/scene/Component.h"
 #include "game/core/Helper.h"
 #include "game/core/Records.h"
@@ -14,27 +28,45 @@ class NavMeshAgent;
 }  // namespace engine
 
 class Counter;
+class Machine;
+class StoreManager;
 
 class Worker final : public engine::Behaviour {
   ENGINE_COMPONENT(Worker)
 
  public:
   // ---- content ------------------------------------------------------------------------------
-  engine::Ref<engine::Animator> animator;   // "Run", "MoveSpeed", "Carry"
-  engine::Ref<engine::NavMeshAgent> agent;  // its speed comes from the worker speed level
-  Helper::StackData Data;                   // the carried stack: count and items, top last
-  int MaxStack = 2;                         // from the worker capacity level
+  engine::Ref<engine::Animator> animator;           // "Run", "MoveSpeed", "Carry"
+  engine::Ref<engine::NavMeshAgent> agent;          // its speed comes from the worker speed level
+  engine::Ref<StoreManager> storeManager;           // the shop it works in
+  Helper::StackData Data;                           // the carried stack: count and items, top last
+  int MaxStack = 2;                                 // from the worker capacity level
+  engine::Ref<engine::GameObject> SleepingBalloon;  // shown while it waits for work
+  engine::Ref<Counter> targetPackageTable;          // the shop's package counter
+  engine::Ref<Counter> targetDriveThruCounter;      // the counter feeding the drive-thru
 
   // ---- run time -----------------------------------------------------------------------------
   Helper::AIState state = Helper::AIState::Idle;  // animation state
   Helper::WorkerState State = Helper::WorkerState::Free;
-  engine::Ref<Counter> targetCounter;  // the rack counter chosen to be stocked
+  engine::Ref<Machine> targetMachine;  // chosen by the last decision
   int MachineID = 0;                   // index of its machine in the shop's machine view
+  engine::Ref<Counter> targetCounter;  // the rack counter chosen to be stocked
+  engine::Ref<Counter> CurrentTarget;  // the counter it has claimed; empty once given back
   int CounterID = -1;                  // CounterID of the claimed counter; -1 none
-  bool isWorking = false;
-  bool isWorkerTriger = false;  // a station serves it; stations ignore it while set
+  bool isWorking = false;              // it holds an assignment
+  bool isWorkerTriger = false;         // a station serves it; stations ignore it while set
+  bool StartDecisionRoutine = false;   // a decision attempt is under way
+  engine::RoutineHandle DecisionRoutine;
+  float timerAgainstAgent = 15.0f;  // stand-still watchdog, seconds left; 10 from the first decision
+  int TableNumber = -1;             // table claimed for cleaning; -1 none
 
   void Reflect(engine::Reflector& r) override;
+  // A worker missing its shop or its agent is reported (it could never work).
+  void Start() override;
+  void Update() override;
+  // A deactivated worker's attempt ends with its object; the mark goes with it, so a worker
+  // hired again decides again.
+  void OnDisable() override;
 
   // state -> animator: Running sets "Run" and "MoveSpeed" (agent speed - 0.35); Walking
   // leaves it; anything else clears "Run".
@@ -44,8 +76,32 @@ class Worker final : public engine::Behaviour {
   // How a station stops a worker: agent stopped, state Idle, CheckState.
   void HaltAtStation();
 
-  // Not built yet: looking for work and the walks to the counters.
-  void MakeDecision() {}
-  void MoveTowardCounter() {}
-  void MoveTowardPackageCounter() {}
+  // Looks for work: shows the balloon and starts a decision attempt unless one is under way.
+  // Called on hire, by a counter after unloading, and by the HR office when an idle worker
+  // walks in.
+  void MakeDecision();
+  // The walks: to targetCounter (after a machine loaded it for a sale counter), to the
+  // package counter, to the drive-thru counter. A walk that cannot start (no agent, no
+  // target, no way onto the floor) is logged as an error and the worker stays as it was.
+  void MoveTowardCounter();
+  void MoveTowardPackageCounter();
+  void MoveTowardDriveThruCounter();
+
+ private:
+  engine::Routine DecisionAttempt();
+  // The machine index of this attempt in the view `machines` (its shop's GetAllMachines).
+  int ChooseMachine(int activeMachines, const std::vector<engine::Ref<Machine>>& machines);
+  // Whether `counter` wants this worker now: too few goods for the shop's worker count, not
+  // claimed by another worker, and shown in the scene.
+  bool CounterNeedsStock(const Counter& counter) const;
+  // Frees the claimed counter for every worker and forgets it.
+  void GiveBackClaim();
+  // Nothing to do: stand still with the balloon and look again 0.5 s later.
+  void MakeWorkerIdle();
+  // The watchdog's end of a stop that lasted too long.
+  void LeaveStation();
+  bool WalkTo(const engine::Transform* target, const char* what);
+  // Workers in its shop hired so far (the shop's worker manager's count).
+  int ShopWorkerCount() const;
+  void ShowBalloon(bool shown);
 };

@@ -1,7 +1,7 @@
 // Machines and workers: only a worker sent to this machine and not yet served is taken in,
 // only one carrying for a counter is loaded, one item every 0.25 s up to its capacity, and
 // it is stopped while loaded and shows its load. (Where it walks next is the worker's own
-// decision, which is not built yet.)
+// decision: tests/game/staffing.)
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
