@@ -95,6 +95,23 @@ TEST(PlayerUpgradesTest, ANextPriceOfZeroReadsFreeAndIsOfferedWithNoCash) {
   EXPECT_EQ(shop.Text(kCapacityPrice), "450");
 }
 
+TEST(PlayerUpgradesTest, WithNoAdServiceTheRewardedButtonsGrantNothing) {
+  Shop shop;
+  ReturningPlayer(shop.prefs, 0);
+  shop.Start();
+  shop.EnterRoom();
+  for (const std::string& button : {kSpeedRewarded, kCapacityRewarded}) {
+    SCOPED_TRACE(button);
+    ASSERT_TRUE(shop.Press(button)) << "offered: the cash is short";
+    shop.StepSeconds(1.0);
+  }
+  EXPECT_FALSE(shop.prefs.HasKey("PlayerSpeed"));
+  EXPECT_FALSE(shop.prefs.HasKey("PlayerCapacity"));
+  EXPECT_FLOAT_EQ(shop.Movement()->MovementSpeed(), kSpeeds[0]);
+  EXPECT_EQ(shop.Stack()->CheckMaxStack, kCapacities[0]);
+  EXPECT_TRUE(shop.Shown(kSpeedRewarded));
+}
+
 TEST(PlayerUpgradesTest, PaidLevelsCostTheirPriceOnceAndAreRefusedWithoutIt) {
   Shop shop;
   ReturningPlayer(shop.prefs, 400);
