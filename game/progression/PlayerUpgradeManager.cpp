@@ -17,6 +17,8 @@
 #include "game/player/PlayerAnimations.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/Stack_Controller.h"
+#include "game/services/AnalyticsMediator.h"
+#include "game/services/EventAnalyticsConnection.h"
 #include "game/services/HomeScreen.h"
 #include "game/services/SoundManager.h"
 #include "game/tutorial/GameFlowManager.h"
@@ -361,6 +363,12 @@ void PlayerUpgradeManager::PlayParticle(const engine::Ref<engine::GameObject>& p
       /*realTime=*/true);
 }
 
+// A paid capacity level reports nothing; the other three purchases report the level reached.
+void PlayerUpgradeManager::ReportPurchase(const std::string& value) {
+  if (EventAnalyticsConnection* events = EventAnalyticsConnection::instance) events->Buy_Player(value);
+  if (AnalyticsMediator* progression = AnalyticsMediator::instance) progression->ProgressionComplete("Quenlio", value);
+}
+
 void PlayerUpgradeManager::UpgradeSpeed() {
   PlayerProfiler* profile = Profile();
   if (!profile) return;
@@ -375,7 +383,7 @@ void PlayerUpgradeManager::UpgradeSpeed() {
   PlaySound("UnlockItem");
   UIManager* ui = game::ShopContext::Of(*world()).Interface().Get();
   if (ui) PlayParticle(ui->PlayerSpeedButtonParticle);
-  // Analytics (purchase "Speed_" + level, progression "Quenlio") belong here once the game has the service.
+  ReportPurchase("Speed_" + std::to_string(level));
   GlobalData::PlayerMovementSpeed = level;
   if (!SpeedBoostRunning()) ApplySpeed();  // else the level's speed comes when the boost ends
   if (ui) ShowIndicator(ui->ColorCurrentTabForPlayerSpeed, level - 1);
@@ -449,6 +457,7 @@ void PlayerUpgradeManager::UpgradeSpeedRewarded() {
   PlaySound("Unlock Item");
   UIManager* ui = game::ShopContext::Of(*world()).Interface().Get();
   if (ui) PlayParticle(ui->PlayerSpeedButtonParticle);
+  ReportPurchase("Speed_" + std::to_string(level));
   GlobalData::PlayerMovementSpeed = level;
   if (!SpeedBoostRunning()) ApplySpeed();
   if (ui) ShowIndicator(ui->ColorCurrentTabForPlayerSpeed, level - 1);
@@ -467,6 +476,7 @@ void PlayerUpgradeManager::UpgradeCapacityRewarded() {
   PlaySound("UnlockItem");
   UIManager* ui = game::ShopContext::Of(*world()).Interface().Get();
   if (ui) PlayParticle(ui->PlayerCapacityButtonParticle);
+  ReportPurchase("Capacity_Rewarded" + std::to_string(level));
   GlobalData::PlayerCapacity = level;
   ApplyCapacity();
   if (ui) ShowIndicator(ui->ColorCurrentTabForPlayerCapacity, level - 1);

@@ -97,6 +97,7 @@ class PlayerUpgradeManager final : public engine::Behaviour {
   void ChooseButtons(const Row& row);
   void PlayParticle(const engine::Ref<engine::GameObject>& particle);
   void ProgressBarUp();
+  void ReportPurchase(const std::string& value);  // to both analytics wrappers, when they exist
   // The one place that asks the ad service for a rewarded ad.
   void RequestRewardedAd(Helper::AdsTypes kind);
   // Raises the track by one level with no price; false (and a diagnostic line) at its last.

@@ -42,4 +42,24 @@ inline std::vector<nlohmann::json> JsonLines(const std::string& file) {
   return parsed;
 }
 
+// The lines of an analytics file other than the login event, compact for tables: an event's
+// name and its parameters, a progression event's status and levels, anything else whole.
+inline std::vector<std::string> Sent(const std::string& file) {
+  std::vector<std::string> sent;
+  for (const nlohmann::json& line : JsonLines(file)) {
+    if (!line.is_object()) {
+      sent.push_back(line.dump());
+      continue;
+    }
+    if (line.value("name", "") == "login") continue;
+    if (line.value("service", "") == "event")
+      sent.push_back(line["name"].get<std::string>() + (line.contains("params") ? " " + line["params"].dump() : ""));
+    else if (line.contains("levels"))
+      sent.push_back(line["status"].get<std::string>() + " " + line["levels"].dump());
+    else
+      sent.push_back(line.dump());
+  }
+  return sent;
+}
+
 }  // namespace analyticstest

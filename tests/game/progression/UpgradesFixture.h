@@ -64,7 +64,7 @@ inline void CopyStore(const engine::PreferenceStore& from, engine::PreferenceSto
 }
 
 struct Shop : testsupport::GameWorld {
-  explicit Shop(uint64_t seed = 3) : GameWorld(seed) {}
+  explicit Shop(uint64_t seed = 3, game::WorldParts parts = Quiet()) : GameWorld(seed, std::move(parts)) {}
 
   // Loads the game scene and plays `seconds` (the managers start in the first frames).
   void Start(double seconds = 1.0) {

@@ -15,6 +15,23 @@
 
 namespace analyticstest {
 
+// Plays until the connection's dependency answer has been handed over (2 s after it
+// started, and the check's own time: the one wait on a real thread, bounded), or until
+// collection is on when that happened earlier.
+inline void Connect(engine::World& world, engine::AnalyticsServices& services) {
+  constexpr double kFrame = 1.0 / 60.0;
+  engine::EventAnalytics& events = services.events();
+  bool asked = false;
+  for (int i = 0; i < 600 && !events.collectionEnabled() && !(asked && !events.checking()); ++i) {
+    if (events.checking()) {
+      asked = true;
+      ASSERT_TRUE(events.WaitForCheck(std::chrono::seconds(10)));
+    }
+    world.Step(kFrame);
+  }
+  ASSERT_TRUE(asked || events.collectionEnabled()) << "the connection asked for no dependency check";
+}
+
 struct AnalyticsWorld {
   static constexpr double kFrame = 1.0 / 60.0;
 
@@ -35,31 +52,9 @@ struct AnalyticsWorld {
   void StepSeconds(double seconds) {
     for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) world.Step(kFrame);
   }
-  // Up to the connection's delay, then until its dependency answer has been handed over.
-  void Connect() {
-    StepSeconds(EventAnalyticsConnection::kConnectionDelaySeconds + 0.05);
-    engine::EventAnalytics& events = services->events();
-    ASSERT_TRUE(events.checking()) << "the connection asked for no dependency check";
-    ASSERT_TRUE(events.WaitForCheck(std::chrono::seconds(10)));
-    world.Step(kFrame);
-    ASSERT_FALSE(events.checking());
-  }
+  void Connect() { analyticstest::Connect(world, *services); }
   std::vector<nlohmann::json> Lines() const { return JsonLines(file); }
-  // The lines after the login event, as the events' names and parameters, or a progression
-  // event's status and levels: compact text for tables.
-  std::vector<std::string> Sent() const {
-    std::vector<std::string> sent;
-    for (const nlohmann::json& line : Lines()) {
-      if (line.value("name", "") == engine::EventAnalytics::kEventLogin) continue;
-      if (line.value("service", "") == "event")
-        sent.push_back(line["name"].get<std::string>() + (line.contains("params") ? " " + line["params"].dump() : ""));
-      else if (line.contains("levels"))
-        sent.push_back(line["status"].get<std::string>() + " " + line["levels"].dump());
-      else
-        sent.push_back(line.dump());
-    }
-    return sent;
-  }
+  std::vector<std::string> Sent() const { return analyticstest::Sent(file); }
 };
 
 }  // namespace analyticstest
