@@ -85,6 +85,7 @@ class WorkerManager final : public engine::Behaviour {
   Helper::UpgradeInfo* TrackOf(Track track);
   void BuyTrack(Track track, bool rewarded);
   void Hire(bool rewarded);
+  void ReportPurchase(const std::string& value);  // to both analytics wrappers, when they exist
   void LoadLevels();
   void ApplyToHiredWorkers();
   void ApplyTo(Worker& worker);

@@ -13,6 +13,8 @@
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
 #include "game/core/ShopContext.h"
+#include "game/services/AnalyticsMediator.h"
+#include "game/services/EventAnalyticsConnection.h"
 #include "game/services/SoundManager.h"
 #include "game/staff/Worker.h"
 #include "game/tutorial/GameFlowManager.h"
@@ -195,6 +197,11 @@ void WorkerManager::PlayParticle(const engine::Ref<engine::GameObject>& particle
 
 // ---- purchases ------------------------------------------------------------------------------
 
+void WorkerManager::ReportPurchase(const std::string& value) {
+  if (EventAnalyticsConnection* events = EventAnalyticsConnection::instance) events->Buy_Worker(value);
+  if (AnalyticsMediator* progression = AnalyticsMediator::instance) progression->ProgressionComplete("Quenlio", value);
+}
+
 void WorkerManager::HireWorker() { Hire(false); }
 void WorkerManager::HireWorkerRewarded() { Hire(true); }
 
@@ -221,8 +228,8 @@ void WorkerManager::Hire(bool rewarded) {
   if (!rewarded && price > 0) GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, price);
   if (SoundManager* sound = SoundManager::Instance()) sound->Play("UnlockItem");
   if (ui) PlayParticle(ui->WorkerHireButtonParticle);
-  // Analytics (not in the game yet): Buy_Worker("Hire_Worker_" [+ "Rewarded"] + n + "_Shop" + N)
-  // and the progression completion "Quenlio" with the same sub-level.
+  ReportPurchase((rewarded ? "Hire_Worker_Rewarded" : "Hire_Worker_") + std::to_string(n) + "_Shop" +
+                 std::to_string(managerNumber));
 
   if (Worker* worker = AllWorkers[static_cast<size_t>(n)].Get()) {
     worker->gameObject()->SetActive(true);
@@ -263,8 +270,9 @@ void WorkerManager::BuyTrack(Track track, bool rewarded) {
   if (!rewarded && price > 0) GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, price);
   if (SoundManager* sound = SoundManager::Instance()) sound->Play("UnlockItem");
   if (ui) PlayParticle(track == Track::Speed ? ui->WorkerSpeedButtonParticle : ui->WorkerCapacityButtonParticle);
-  // Analytics (not in the game yet): Buy_Worker("Speed_" / "Speed_Rewarded" / "Capacity_" + level
-  // + "_Shop" + N) and the matching progression completion "Quenlio".
+  // A rewarded capacity level reports as a paid one does.
+  const char* what = track == Track::Capacity ? "Capacity_" : rewarded ? "Speed_Rewarded" : "Speed_";
+  ReportPurchase(what + std::to_string(level) + "_Shop" + std::to_string(managerNumber));
 
   ApplyToHiredWorkers();
   if (ui)

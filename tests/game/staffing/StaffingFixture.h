@@ -58,7 +58,10 @@ inline std::string Office(const std::string& name, int number, float x) {
 class StaffingWorld {
  public:
   // `store`: the save to play on (nullptr: the world's own in-memory store).
-  explicit StaffingWorld(engine::PreferenceStore* store = nullptr) {
+  // `analyticsFile`: when set, the world reports to analytics services over that file and
+  // the scene carries the game's analytics wrappers.
+  explicit StaffingWorld(engine::PreferenceStore* store = nullptr, const std::string& analyticsFile = {})
+      : analytics_(!analyticsFile.empty()), g_(kSeed, Parts(analyticsFile)) {
     if (store) {
       g_.world.SetPrefs(store);
       GlobalData::Bind(store);
@@ -75,8 +78,8 @@ class StaffingWorld {
        "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "Collider", "shape": "Circle", "radius": 0.4}]},
       {"prefab": "CameraRig"},
       {"prefab": "HUD"},
-      )" + Office("Office0", 0, 0.0f) +
-                              ",\n" + Office("Office1", 1, 20.0f) + "]}";
+      )" + std::string(analytics_ ? R"({"prefab": "Analytics", "name": "Analytics"},)" : "") +
+                              "\n" + Office("Office0", 0, 0.0f) + ",\n" + Office("Office1", 1, 20.0f) + "]}";
     ASSERT_TRUE(g_.LoadText(scene.c_str(), "staffing.json")) << g_.error;
   }
 
@@ -144,8 +147,15 @@ class StaffingWorld {
     while (g_.world.time().fixedStepCount < until) g_.world.Step(testsupport::GameWorld::kFrame);
   }
 
+  static game::WorldParts Parts(const std::string& analyticsFile) {
+    game::WorldParts parts = testsupport::GameWorld::Quiet();
+    if (!analyticsFile.empty()) parts.analytics = std::make_unique<engine::AnalyticsServices>(analyticsFile);
+    return parts;
+  }
+
   engine::LogCapture log_;
-  testsupport::GameWorld g_{kSeed};
+  bool analytics_ = false;
+  testsupport::GameWorld g_;
 };
 
 }  // namespace staffing_test
