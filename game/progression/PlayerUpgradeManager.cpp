@@ -420,6 +420,12 @@ void PlayerUpgradeManager::RequestRewardedAd(Helper::AdsTypes kind) {
                       " upgrade is not offered by an ad");
     return;
   }
+  if (EventAnalyticsConnection* events = EventAnalyticsConnection::instance) {
+    const std::string what = kind == Helper::AdsTypes::PlayerCapacity ? "UpdatePlayerCapacity" : "UpdatePlayerSpeed";
+    events->Show_Reward(what);
+    if (AnalyticsMediator* progression = AnalyticsMediator::instance)
+      progression->ProgressionComplete("Quenlio", "RewardedButtonClickOfType_" + what);
+  }
   ads->Type = kind;
   ads->ShowRewardedAd();
 }

@@ -16,6 +16,8 @@
 #include "game/player/CameraFollow.h"
 #include "game/player/PlayerMovement.h"
 #include "game/progression/PlayerUpgradeManager.h"
+#include "game/services/AnalyticsMediator.h"
+#include "game/services/EventAnalyticsConnection.h"
 #include "game/services/HomeScreen.h"
 #include "game/staff/Worker.h"
 #include "game/staff/WorkerManager.h"
@@ -167,13 +169,19 @@ void HR::UpdateEmployeeSpeedRewarded() { RequestRewarded(Helper::AdsTypes::Worke
 void HR::UpdateEmployeeCapacityRewarded() { RequestRewarded(Helper::AdsTypes::WorkerCapacity, "UpdateWorkerCapacity"); }
 
 void HR::RequestRewarded(Helper::AdsTypes kind, const char* what) {
-  (void)what;  // the rewarded click's name for analytics ("HireWorker", ...)
   if (!playerAtOffice) return;
   HomeScreen* ads = HomeScreen::instance.get();
   if (!ads) return;  // no ad component: nothing at all (no office stored, nothing granted)
   // The reward goes to the office the request came from, whichever office hears it.
   GlobalData::playerOfficeNumber = HROfficeNumber;
   if (kind == Helper::AdsTypes::HireWorker) engine::Log::Info("Hire Worker: " + std::to_string(HROfficeNumber));
+  // The office's rewarded buttons report their click first, and show their ad only where the
+  // event analytics wrapper exists.
+  EventAnalyticsConnection* events = EventAnalyticsConnection::instance;
+  if (!events) return;
+  events->Show_Reward(what);
+  if (AnalyticsMediator* progression = AnalyticsMediator::instance)
+    progression->ProgressionComplete("Quenlio", std::string("RewardedButtonClickOfType_") + what);
   ads->Type = kind;
   ads->ShowRewardedAd();
 }

@@ -1,7 +1,9 @@
 // The rewarded buttons of the upgrade panel through the ad gateway and the simulated network:
 // the player's capacity in the shipped first shop, and a rewarded hire in the second of two
 // HR offices. A player who watches the ad to its end and closes it gets the reward 0.15 s
-// later; one who skips it gets nothing. Frames are 1/60 s on the manual clock.
+// later; one who skips it gets nothing. Each press reports its click to both analytics
+// services first; the offices' buttons show no ad where the event analytics wrapper is
+// missing. Frames are 1/60 s on the manual clock.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +16,7 @@
 #include "game/core/GlobalEvents.h"
 #include "game/services/HomeScreen.h"
 #include "tests/game/progression/UpgradesFixture.h"
+#include "tests/game/services/AnalyticsWorld.h"
 #include "tests/game/staffing/StaffingFixture.h"
 #include "tests/support/AdSettings.h"
 
@@ -53,15 +56,28 @@ struct Ads {
   HomeScreen* home = nullptr;
 };
 
+const std::vector<std::string> Click(const std::string& what) {
+  return {"RewardClick_Type_" + what, R"(Complete ["Quenlio","RewardedButtonClickOfType_)" + what + R"("])"};
+}
+
 TEST(RewardedButtons, ThePlayersCapacityRisesOnlyForAnAdWatchedToItsEnd) {
-  progression_test::Shop shop;
+  analyticstest::TempDir dir;
+  const std::string file = dir.File("analytics.jsonl");
+  game::WorldParts parts = progression_test::Shop::Quiet();
+  parts.analytics = std::make_unique<engine::AnalyticsServices>(file);
+  progression_test::Shop shop(3, std::move(parts));
   progression_test::ReturningPlayer(shop.prefs, 0);
   shop.Start();
   Ads ads(shop.world);  // after the scene load, which keeps only what survives loads
+  analyticstest::Connect(shop.world, *engine::AnalyticsServices::Of(&shop.world));
   ads.AwaitRewarded();
   const int level = GlobalData::PlayerCapacity;
 
+  const size_t before = analyticstest::Sent(file).size();
   GlobalEvents::InvokePlayerCapacityRewarded();  // the row's rewarded button
+  std::vector<std::string> sent = analyticstest::Sent(file);
+  sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
+  EXPECT_EQ(sent, Click("UpdatePlayerCapacity"));
   ads.WatchAndClose(2.0, Helper::AdsTypes::PlayerCapacity);
   EXPECT_EQ(GlobalData::PlayerCapacity, level) << "a skipped ad pays nothing";
 
@@ -73,15 +89,22 @@ TEST(RewardedButtons, ThePlayersCapacityRisesOnlyForAnAdWatchedToItsEnd) {
 }
 
 TEST(RewardedButtons, ARewardedHireGoesToTheOfficeItWasAskedFrom) {
-  staffing_test::StaffingWorld w;
+  analyticstest::TempDir dir;
+  const std::string file = dir.File("analytics.jsonl");
+  staffing_test::StaffingWorld w(nullptr, file);
   w.Load();
   Ads ads(w.world());
+  analyticstest::Connect(w.world(), *engine::AnalyticsServices::Of(&w.world()));
   ads.AwaitRewarded();
   w.OpenPanel(1);
   const int hired0 = w.manager(0).HiredCount(), hired1 = w.manager(1).HiredCount();
 
+  const size_t before = analyticstest::Sent(file).size();
   GlobalEvents::InvokeEmployeeHireRewarded();  // the hire row's rewarded button
   EXPECT_EQ(GlobalData::playerOfficeNumber, 1);
+  std::vector<std::string> sent = analyticstest::Sent(file);
+  sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
+  EXPECT_EQ(sent, Click("HireWorker"));
   ads.WatchAndClose(1.0, Helper::AdsTypes::HireWorker);
   EXPECT_EQ(w.manager(1).HiredCount(), hired1) << "a skipped ad hires nobody";
 
@@ -90,6 +113,21 @@ TEST(RewardedButtons, ARewardedHireGoesToTheOfficeItWasAskedFrom) {
   ads.WatchAndClose(5.5, Helper::AdsTypes::HireWorker);
   EXPECT_EQ(w.manager(1).HiredCount(), hired1 + 1);
   EXPECT_EQ(w.manager(0).HiredCount(), hired0) << "the other office hears the payout and does nothing";
+}
+
+// The offices' rewarded buttons go through the event analytics wrapper: a scene without it
+// shows no ad for them (the player's rows still do).
+TEST(RewardedButtons, TheOfficesButtonsShowNoAdWithoutTheEventAnalyticsWrapper) {
+  staffing_test::StaffingWorld w;
+  w.Load();
+  Ads ads(w.world());
+  ads.AwaitRewarded();
+  w.OpenPanel(0);
+  GlobalEvents::InvokeEmployeeHireRewarded();
+  GlobalEvents::InvokeUpdateEmployeeSpeedRewarded();
+  w.Step();
+  EXPECT_EQ(ads.network->showing(), nullptr);
+  EXPECT_TRUE(ads.RewardedReady()) << "the loaded ad is kept for a request that can show it";
 }
 
 }  // namespace
