@@ -3,7 +3,9 @@
 // machines at the back (shipped prefab, no truck needed), racks in front of them (each with
 // its slots, a sale point and a counter from the shipped prefab), the shop's worker manager
 // with its HR office near the door, and two workers from the shipped prefab, hidden until
-// a test hires them. With customers, the shop's spawner sends the shipped customer prefabs
+// a test hires them. The manager's object stays hidden: it only names the office, and the
+// tests hire at moments of their own instead of its staggered restore; the shop's worker
+// count is the stored one. With customers, the shop's spawner sends the shipped customer prefabs
 // in from the door and a hired cashier bills them at the till.
 #include <gtest/gtest.h>
 
@@ -135,7 +137,7 @@ inline std::string CrewScene(const CrewLayout& layout) {
          Vec(kSpawn) + R"(},
       {"name": "HROffice", "position": )" +
          Vec(kOffice) + R"(},
-      {"name": "Staff", "components": [{"type": "WorkerManager", "managerNumber": )" +
+      {"name": "Staff", "active": false, "components": [{"type": "WorkerManager", "managerNumber": )" +
          std::to_string(index) + R"(, "HRRoom": )" + (layout.office ? "\"" + s + "/HROffice\"" : std::string("null")) +
          R"(}]},
       {"name": "Customers", "components": [{"type": "CustomerManager", "storeManager": ")" +

@@ -3,6 +3,8 @@
 // yet, so it keeps its goods), or decides again on the spot when its shop has no office.
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "game/player/PickupItems.h"
 #include "tests/game/staffing/WorkerShopFixture.h"
 
@@ -71,6 +73,62 @@ TEST(WorkerWatchdogTest, AWorkerLeftStandingByAStationLeavesAfterTenSeconds) {
       ASSERT_TRUE(w.StepUntil([&] { return worker.isWorking; }, 0.6));
     }
     EXPECT_LT(Flat(worker.agent->destination(), CrewShop::StandOf(*w.machines[1])), 0.5f);
+  }
+}
+
+}  // namespace
+}  // namespace worker_test
+
+namespace worker_test {
+namespace {
+
+// The walks the stations send a worker on: to the target's place, running; one with nowhere
+// to go is an error line and leaves the worker as it stood.
+TEST(WorkerWalkTest, EachWalkHeadsForItsTargetOrSaysWhyNot) {
+  struct Case {
+    const char* label;
+    void (Worker::*walk)();
+    bool target;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"to its counter", &Worker::MoveTowardCounter, true, nullptr},
+      {"to the package counter", &Worker::MoveTowardPackageCounter, true, nullptr},
+      {"to the drive-thru counter", &Worker::MoveTowardDriveThruCounter, true, nullptr},
+      {"to no counter", &Worker::MoveTowardCounter, false,
+       "Worker Shop1/Shop1Worker0 cannot walk to its counter: there is none"},
+      {"to no package counter", &Worker::MoveTowardPackageCounter, false,
+       "Worker Shop1/Shop1Worker0 cannot walk to the package counter: there is none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CrewShop w;
+    CrewLayout layout;
+    layout.racks = {{"Item", 4}, {"Item2", 4}};
+    w.Load(layout);
+    Worker& worker = *w.workers[0];
+    worker.gameObject()->SetActive(true);
+    w.Step(1);
+    Counter* counter = c.target ? &w.CounterOf(1) : nullptr;
+    worker.targetCounter = counter;
+    worker.targetPackageTable = counter;
+    worker.targetDriveThruCounter = counter;
+    worker.HaltAtStation();
+    engine::LogCapture log;
+    (worker.*c.walk)();
+    if (c.line) {
+      EXPECT_TRUE(log.Contains(c.line));
+      EXPECT_TRUE(worker.agent->isStopped) << "stays as it was";
+      EXPECT_EQ(worker.state, Helper::AIState::Idle);
+      continue;
+    }
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(worker.agent->isStopped);
+    EXPECT_EQ(worker.state, Helper::AIState::Running);
+    EXPECT_TRUE(worker.animator->GetBool("Run"));
+    EXPECT_FLOAT_EQ(worker.animator->GetFloat("MoveSpeed"), worker.agent->speed - 0.35f);
+    ASSERT_TRUE(
+        w.StepUntil([&] { return Flat(CrewShop::Where(worker), counter->transform()->position()) < 2.0f; }, 10.0));
   }
 }
 
