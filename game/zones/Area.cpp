@@ -5,22 +5,19 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
-#include "engine/physics/Collider.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/WorldText.h"
 #include "game/core/CompulsoryActivation.h"
-#include "game/core/ShopContext.h"
 #include "game/core/GlobalData.h"
-#include "game/core/GlobalEvents.h"
 #include "game/core/InstanceManager.h"
 #include "game/core/Ranges.h"
-#include "game/selling/DoorManager.h"
+#include "game/core/ShopContext.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/PlayerMovement.h"
 #include "game/selling/Counter.h"
+#include "game/selling/DoorManager.h"
 #include "game/selling/SalePoint.h"
 #include "game/tutorial/GameFlowManager.h"
 #include "game/ui/UIManager.h"
@@ -61,8 +58,8 @@ void EnableCameraFollow(const engine::World& world, bool enable) {
   if (CameraFollow* rig = CameraRig(world)) rig->SetEnabled(enable);
 }
 
-void ShowJoystickPanel(bool show) {
-  if (UIManager* ui = UIManager::Instance.get())
+void ShowJoystickPanel(engine::World& world, bool show) {
+  if (UIManager* ui = game::ShopContext::Of(world).Interface().Get())
     if (engine::GameObject* panel = ui->JoystickPanel.Get()) panel->SetActive(show);
 }
 
@@ -86,7 +83,7 @@ void FreezePlayer(engine::World& world) {
     if (PlayerMovement* movement = registry->playerMovement.Get()) stick = movement->_joystick.Get();
   if (!stick) stick = engine::Joystick::Current(world);
   if (stick) stick->ResetInput();
-  ShowJoystickPanel(false);
+  ShowJoystickPanel(world, false);
   EnableCameraFollow(world, false);
 }
 
@@ -174,62 +171,35 @@ void Area::UpdateFill(float remaining) {
                        childFillerSizeAtY, fill_);
 }
 
-void Area::OnDisable() { CancelInvoke(kStepName); }
-
-void Area::OnTriggerEnter(engine::Collider& other) {
-  if (!ZoneLinks::IsPlayer(other) || IsUnLocked) return;
+void Area::PlayerEntered() {
   if (engine::GameObject* marker = AreaObject.Get()) {
     world()->tweens().Kill(pulse_);
     pulse_ = world()->tweens().Scale(marker->transform(), kPulseScale, kPulseSeconds);
   }
-  CancelInvoke(kStepName);  // one repetition, whatever the contacts
-  // Paying in is per-frame work: a step a frame at most, so a zone fills over a moment the
-  // player sees, however short the interval.
-  InvokeRepeating(
-      kStepName, kFirstStepSeconds, TimeToDeductCash, [this] { ReductCrrency(); }, Repeat::OncePerFrame);
 }
 
-void Area::OnTriggerExit(engine::Collider& other) {
-  if (!ZoneLinks::IsPlayer(other)) return;
+void Area::PlayerLeft() {
   if (engine::GameObject* marker = AreaObject.Get()) {
     world()->tweens().Kill(pulse_);
     pulse_ = world()->tweens().Scale(marker->transform(), orignalSize, kPulseSeconds);
   }
-  isCoinsEffectWorking = false;
-  ZoneLinks::StopCashInvest();
-  CancelInvoke(kStepName);
 }
 
-void Area::ReductCrrency() {
-  const engine::Input* input = world() ? world()->GetModule<engine::Input>() : nullptr;
-  const bool steering = input && input->ScreenTouched();
-  const int cash = GlobalData::Cash;
-  if (steering || cash < 1) {
-    ZoneLinks::StopCashInvest();
-    ZoneLinks::ShakeCashCounter();
-    return;
-  }
+int Area::StepAmount(int cash) {
   // Short of the step, the step is what is left in the balance, and stays that low until
   // the next launch.
   if (cash < DeductCashAmount) DeductCashAmount = cash;
-  CashReduct += DeductCashAmount;
-  GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, DeductCashAmount);
-  // What is left is stored with the balance it came from, in the same frame.
-  GlobalData::SetAreaPricePref(gameObject()->name(), Price - CashReduct);
-  ZoneLinks::StepFeedback();
-  AfterCashDeduction = static_cast<float>(Price - CashReduct);
+  return DeductCashAmount;
+}
+
+const std::string& Area::RemainingKey() const { return gameObject()->name(); }
+
+void Area::ShowRemaining(int remaining) {
+  AfterCashDeduction = static_cast<float>(remaining);
   ZoneLinks::ShowPrice(PriceText, AfterCashDeduction);
   engine::Transform* filler = ZoneLinks::FillerOf(BackgroundForFiller);
   if (filler && filler->lossyScale().y < kFillHeightLimit) UpdateFill(AfterCashDeduction);
   if (shopname == Helper::Shop::Shop2) GlobalData::SetInt(kShop2PurchasingKey, 1);
-  if (!isCoinsEffectWorking) {
-    isCoinsEffectWorking = true;
-    ZoneLinks::PlaySpendCoins();
-  }
-  if (CashReduct >= Price) {
-    CancelInvoke(kStepName);
-    Complete();
-  }
 }
 
 void Area::Complete() {
@@ -310,7 +280,7 @@ void Area::OpenMainDoor() {
 void Area::CameraResetAfterShopUnlock() {
   engine::World& w = *world();
   if (engine::Animator* animator = PlayerAnimator(w)) animator->SetTrigger("Idle");
-  ShowJoystickPanel(true);
+  ShowJoystickPanel(w, true);
   EnableCameraFollow(w, true);
   if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->MakeGameFlow();
 }

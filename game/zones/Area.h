@@ -17,18 +17,18 @@
 #include "engine/scene/Component.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/Helper.h"
+#include "game/zones/PurchaseZone.h"
 
-namespace engine {
-class Collider;
-namespace ui {
+namespace engine::ui {
 class WorldText;
 }
-}  // namespace engine
 
-class Area final : public engine::Behaviour {
+class Area final : public PurchaseZone {
   ENGINE_COMPONENT(Area)
 
  public:
+  Area() : PurchaseZone(kRules) {}
+
   static constexpr float kPayInInterval = 0.0009f;  // seconds; shorter than a frame: one step a frame
   static constexpr float kFirstStepSeconds = 0.01f;
   static constexpr float kPulseScale = 1.1f;  // the marker's scale while the player stands in it
@@ -49,14 +49,12 @@ class Area final : public engine::Behaviour {
   engine::Ref<engine::Transform> LooakAtCharacter;        // what the player (door) or the camera (drive-thru) turns to
   engine::Ref<engine::GameObject> DummyCashArea;          // optional; hidden on start and when bought
 
-  // ---- state --------------------------------------------------------------------------------
-  int CashReduct = 0;               // paid in since this launch, for the current purchase
+  // ---- state (CashReduct and isCoinsEffectWorking: PurchaseZone) -----------------------------
   float AfterCashDeduction = 0.0f;  // Price - CashReduct, as shown
   float totalPrice = 0.0f;          // the scene's full price: the fill's denominator
   float parentSizeAtY = 0.0f;       // the bar background's local y scale on start
   float childFillerSizeAtY = 0.0f;
   float currentPercentage = 0.0f;  // remaining / full
-  bool isCoinsEffectWorking = false;
   bool IsUnLocked = false;
   float TimeToDeductCash = 2.5f;  // replaced by kPayInInterval on start
   float orignalSize = 1.0f;       // the marker's local x scale on start: its rest scale
@@ -64,9 +62,6 @@ class Area final : public engine::Behaviour {
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;
-  void OnDisable() override;
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
@@ -74,7 +69,7 @@ class Area final : public engine::Behaviour {
   // the bar set.
   void CheckAreaStatus();
   // One pay-in step (scheduled by that name).
-  void ReductCrrency();
+  void ReductCrrency() { PayInStep(); }
   // The main door's show is over: idle, joystick back, camera follow back, next step.
   void CameraResetAfterShopUnlock();
   // The remaining amount under "AreaPrice" + name, unless bought.
@@ -84,6 +79,23 @@ class Area final : public engine::Behaviour {
   static constexpr const char* kStepName = "ReductCrrency";
 
  private:
+  static constexpr PayInRules kRules{.stepName = kStepName,
+                                     .firstStepSeconds = kFirstStepSeconds,
+                                     .interval = kPayInInterval,
+                                     .refuseWhileSteering = true,
+                                     .refusalShown = true,
+                                     .leavingStopsSound = true};
+
+  bool OnSale() const override { return !IsUnLocked; }
+  int StepAmount(int cash) override;
+  int PriceOnSale() const override { return Price; }
+  const std::string& RemainingKey() const override;
+  void ShowRemaining(int remaining) override;
+  void PaidInFull() override { Complete(); }
+  float StepInterval() const override { return TimeToDeductCash; }
+  void PlayerEntered() override;
+  void PlayerLeft() override;
+
   void ApplyBoughtState();
   void Complete();
   void CompleteByType();

@@ -1,14 +1,10 @@
 #include "game/zones/HireCashier.h"
 
-#include <algorithm>
-
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
 #include "engine/ui/WorldText.h"
 #include "game/core/GlobalData.h"
-#include "game/core/ShopContext.h"
-#include "game/core/GlobalEvents.h"
 #include "game/core/Ranges.h"
+#include "game/core/ShopContext.h"
 #include "game/selling/BillCounter.h"
 #include "game/tutorial/GameFlowManager.h"
 #include "game/zones/ZoneLinks.h"
@@ -66,49 +62,12 @@ void HireCashier::ShowUpgradeNodeArea() {
   if (engine::GameObject* node = UpgradeNodeArea.Get()) node->SetActive(true);
 }
 
-void HireCashier::OnDisable() { CancelInvoke(kStepName); }
-
-void HireCashier::OnTriggerEnter(engine::Collider& other) {
-  if (!ZoneLinks::IsPlayer(other) || IsUnLocked) return;
-  CancelInvoke(kStepName);
-  InvokeRepeating(
-      kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCrrency(); }, Repeat::OncePerFrame);
-}
-
-void HireCashier::OnTriggerExit(engine::Collider& other) {
-  if (!ZoneLinks::IsPlayer(other)) return;
-  isCoinsEffectWorking = false;
-  CancelInvoke(kStepName);
-  ZoneLinks::StopCashInvest();
-}
-
-void HireCashier::ReductCrrency() {
-  const int cash = GlobalData::Cash;
-  if (cash < 1) {
-    ZoneLinks::StopCashInvest();
-    ZoneLinks::ShakeCashCounter();
-    return;
-  }
-  // Never more than the balance holds: the balance does not go below 0.
-  const int step = std::min(DeductCurrencyAmount, cash);
-  CashReduct += step;
-  GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, step);
-  GlobalData::SetAreaPricePref(gameObject()->name(), CashierPrice - CashReduct);
-  ZoneLinks::StepFeedback();
-  ZoneLinks::ShowPrice(PriceText, static_cast<float>(CashierPrice - CashReduct));
-  if (!isCoinsEffectWorking) {
-    isCoinsEffectWorking = true;
-    ZoneLinks::PlaySpendCoins();
-  }
-  if (CashReduct >= CashierPrice) {
-    CancelInvoke(kStepName);
-    Complete();
-  }
-}
+void HireCashier::ShowRemaining(int remaining) { ZoneLinks::ShowPrice(PriceText, static_cast<float>(remaining)); }
 
 void HireCashier::Complete() {
   if (engine::GameObject* marker = AreaObject.Get()) marker->SetActive(false);
-  if (shopname == Helper::Shop::Shop1) if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->StopGameFlow();
+  if (shopname == Helper::Shop::Shop1)
+    if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->StopGameFlow();
   CancelInvoke(kStepName);
   ZoneLinks::StopCashInvest();
   ZoneLinks::PlayUnlockItem();

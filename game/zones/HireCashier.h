@@ -10,20 +10,20 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/Helper.h"
+#include "game/zones/PurchaseZone.h"
 
-namespace engine {
-class Collider;
-namespace ui {
+namespace engine::ui {
 class WorldText;
 }
-}  // namespace engine
 
 class BillCounter;
 
-class HireCashier final : public engine::Behaviour {
+class HireCashier final : public PurchaseZone {
   ENGINE_COMPONENT(HireCashier)
 
  public:
+  HireCashier() : PurchaseZone(kRules) {}
+
   enum class CashierType { CustomerCounter = 0, DriveThruCounter = 1 };
 
   static constexpr float kFirstStepSeconds = 0.1f;
@@ -40,29 +40,39 @@ class HireCashier final : public engine::Behaviour {
   engine::Ref<BillCounter> billcounter;             // whose cashier is hired (customer counter)
   engine::Ref<engine::GameObject> UpgradeNodeArea;  // optional; shown 5 s after the hire
 
-  // ---- state --------------------------------------------------------------------------------
-  int CashReduct = 0;
-  bool isCoinsEffectWorking = false;
+  // ---- state (CashReduct and isCoinsEffectWorking: PurchaseZone) -----------------------------
   bool IsUnLocked = false;
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;
-  void OnDisable() override;
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
   // Hired: trigger off, marker hidden, the upgrade zone 5 s later. Otherwise the price is
   // seeded (first visit), loaded and shown.
   void CheckAreaStatus();
-  void ReductCrrency();
+  void ReductCrrency() { PayInStep(); }
   void ShowUpgradeNodeArea();
   void SaveRemaining();
 
   static constexpr const char* kStepName = "ReductCrrency";
 
  private:
+  static constexpr PayInRules kRules{.stepName = kStepName,
+                                     .firstStepSeconds = kFirstStepSeconds,
+                                     .interval = kPayInInterval,
+                                     .refuseWhileSteering = false,
+                                     .refusalShown = true,
+                                     .leavingStopsSound = true};
+
+  bool OnSale() const override { return !IsUnLocked; }
+  // Never more than the balance holds: the balance does not go below 0.
+  int StepAmount(int cash) override { return cash < DeductCurrencyAmount ? cash : DeductCurrencyAmount; }
+  int PriceOnSale() const override { return CashierPrice; }
+  const std::string& RemainingKey() const override { return gameObject()->name(); }
+  void ShowRemaining(int remaining) override;
+  void PaidInFull() override { Complete(); }
+
   void Complete();
   std::string Where() const;
 };

@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
 #include "engine/ui/WorldText.h"
 #include "game/core/GlobalData.h"
-#include "game/core/GlobalEvents.h"
 #include "game/production/Machine.h"
 #include "game/zones/ZoneLinks.h"
 
@@ -73,39 +71,11 @@ void MachineUpgrade::CheckUpgradeStatus() {
                        childFillerSizeAtY, fill_);
 }
 
-void MachineUpgrade::OnDisable() { CancelInvoke(kStepName); }
-
-void MachineUpgrade::OnTriggerEnter(engine::Collider& other) {
-  if (!ZoneLinks::IsPlayer(other) || isFullUpgraded || unpriced_) return;
-  CancelInvoke(kStepName);
-  InvokeRepeating(
-      kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCash(); }, Repeat::OncePerFrame);
-}
-
-void MachineUpgrade::OnTriggerExit(engine::Collider& other) {
-  if (!ZoneLinks::IsPlayer(other)) return;
-  isCoinsEffectWorking = false;
-  CancelInvoke(kStepName);
-}
-
-void MachineUpgrade::ReductCash() {
-  if (GlobalData::Cash <= 0) return;  // quietly: no sound stop, no counter shake
-  CashReduct += 1;
-  GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, 1);
-  GlobalData::SetAreaPricePref(priceKey_, Price - CashReduct);
-  ZoneLinks::StepFeedback();
-  AfterCashDeduction = static_cast<float>(Price - CashReduct);
+void MachineUpgrade::ShowRemaining(int remaining) {
+  AfterCashDeduction = static_cast<float>(remaining);
   ZoneLinks::ShowPrice(PriceText, AfterCashDeduction);
   ZoneLinks::SetFill(*world(), BackgroundForFiller, AfterCashDeduction, totalPrice, parentSizeAtY, currentPercentage,
                      childFillerSizeAtY, fill_);
-  if (!isCoinsEffectWorking) {
-    isCoinsEffectWorking = true;
-    ZoneLinks::PlaySpendCoins();
-  }
-  if (CashReduct >= Price) {
-    CancelInvoke(kStepName);
-    Complete();
-  }
 }
 
 void MachineUpgrade::Complete() {

@@ -9,20 +9,20 @@
 
 #include "engine/scene/Component.h"
 #include "engine/tween/TweenManager.h"
+#include "game/zones/PurchaseZone.h"
 
-namespace engine {
-class Collider;
-namespace ui {
+namespace engine::ui {
 class WorldText;
 }
-}  // namespace engine
 
 class Machine;
 
-class MachineUpgrade final : public engine::Behaviour {
+class MachineUpgrade final : public PurchaseZone {
   ENGINE_COMPONENT(MachineUpgrade)
 
  public:
+  MachineUpgrade() : PurchaseZone(kRules) {}
+
   static constexpr float kFirstStepSeconds = 0.1f;
   static constexpr float kPayInInterval = 0.01f;  // at most one step a frame all the same
   static constexpr float kEffectSeconds = 2.0f;
@@ -32,29 +32,24 @@ class MachineUpgrade final : public engine::Behaviour {
   engine::Ref<engine::ui::WorldText> PriceText;
   engine::Ref<engine::Transform> BackgroundForFiller;
 
-  // ---- state --------------------------------------------------------------------------------
+  // ---- state (CashReduct and isCoinsEffectWorking: PurchaseZone) -----------------------------
   int Price = 0;  // the stored remaining amount of the current level
-  int CashReduct = 0;
   float AfterCashDeduction = 0.0f;
   float totalPrice = 0.0f;
   float parentSizeAtY = 0.0f;
   float childFillerSizeAtY = 0.0f;
   float currentPercentage = 0.0f;
-  bool isCoinsEffectWorking = false;
   bool isFullUpgraded = false;
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;
-  void OnDisable() override;
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
   // Reads the machine's level into its table (capacity in force), then hides the zone at the
   // last level or seeds, loads and shows the level's price.
   void CheckUpgradeStatus();
-  void ReductCash();
+  void ReductCash() { PayInStep(); }
   void SaveRemaining();
   // The machine's name followed by its level: the price key's suffix.
   std::string PriceKey() const;
@@ -62,6 +57,19 @@ class MachineUpgrade final : public engine::Behaviour {
   static constexpr const char* kStepName = "ReductCash";
 
  private:
+  static constexpr PayInRules kRules{.stepName = kStepName,
+                                     .firstStepSeconds = kFirstStepSeconds,
+                                     .interval = kPayInInterval,
+                                     .refuseWhileSteering = false,
+                                     .refusalShown = false,
+                                     .leavingStopsSound = false};
+
+  bool OnSale() const override { return !isFullUpgraded && !unpriced_; }
+  int PriceOnSale() const override { return Price; }
+  const std::string& RemainingKey() const override { return priceKey_; }
+  void ShowRemaining(int remaining) override;
+  void PaidInFull() override { Complete(); }
+
   void Complete();
   std::string Where() const;
 

@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
 #include "engine/ui/WorldText.h"
 #include "game/core/GlobalData.h"
-#include "game/core/ShopContext.h"
-#include "game/core/GlobalEvents.h"
 #include "game/core/NamedRef.h"
 #include "game/core/Ranges.h"
+#include "game/core/ShopContext.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
 #include "game/tutorial/GameFlowManager.h"
@@ -106,44 +104,11 @@ bool UpgradeNode::WriteStationTime(int level) {
   return true;
 }
 
-void UpgradeNode::OnDisable() { CancelInvoke(kStepName); }
-
-void UpgradeNode::OnTriggerEnter(engine::Collider& other) {
-  if (!ZoneLinks::IsPlayer(other) || isFullUpgraded || unpriced_) return;
-  CancelInvoke(kStepName);
-  InvokeRepeating(
-      kStepName, kFirstStepSeconds, kPayInInterval, [this] { ReductCash(); }, Repeat::OncePerFrame);
-}
-
-void UpgradeNode::OnTriggerExit(engine::Collider& other) {
-  if (!ZoneLinks::IsPlayer(other)) return;
-  isCoinsEffectWorking = false;
-  CancelInvoke(kStepName);
-  ZoneLinks::StopCashInvest();
-}
-
-void UpgradeNode::ReductCash() {
-  if (GlobalData::Cash <= 0) {
-    ZoneLinks::StopCashInvest();
-    ZoneLinks::ShakeCashCounter();
-    return;
-  }
-  CashReduct += 1;
-  GlobalEvents::InvokeCoinReduction(Helper::CurrencyTypes::Cash, 1);
-  GlobalData::SetAreaPricePref(priceKey_, Price - CashReduct);
-  ZoneLinks::StepFeedback();
-  AfterCashDeduction = static_cast<float>(Price - CashReduct);
+void UpgradeNode::ShowRemaining(int remaining) {
+  AfterCashDeduction = static_cast<float>(remaining);
   ZoneLinks::ShowPrice(PriceText, AfterCashDeduction);
   ZoneLinks::SetFill(*world(), BackgroundForFiller, AfterCashDeduction, totalPrice, parentSizeAtY, currentPercentage,
                      childFillerSizeAtY, fill_);
-  if (!isCoinsEffectWorking) {
-    isCoinsEffectWorking = true;
-    ZoneLinks::PlaySpendCoins();
-  }
-  if (CashReduct >= Price) {
-    CancelInvoke(kStepName);
-    Complete();
-  }
 }
 
 void UpgradeNode::Complete() {

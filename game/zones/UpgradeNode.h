@@ -17,20 +17,20 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/TweenManager.h"
+#include "game/zones/PurchaseZone.h"
 
-namespace engine {
-class Collider;
-namespace ui {
+namespace engine::ui {
 class WorldText;
 }
-}  // namespace engine
 
 class StoreManager;
 
-class UpgradeNode final : public engine::Behaviour {
+class UpgradeNode final : public PurchaseZone {
   ENGINE_COMPONENT(UpgradeNode)
 
  public:
+  UpgradeNode() : PurchaseZone(kRules) {}
+
   enum class NodeType { SaleCounter = 0, DriveThruCounter = 1, PackageTableCounter = 2 };
 
   static constexpr float kFirstStepSeconds = 0.1f;
@@ -47,30 +47,25 @@ class UpgradeNode final : public engine::Behaviour {
   engine::Ref<engine::Transform> BackgroundForFiller;
   engine::Ref<StoreManager> storeManager;  // SaleCounter: the shop whose sale points it speeds up
 
-  // ---- state --------------------------------------------------------------------------------
+  // ---- state (CashReduct and isCoinsEffectWorking: PurchaseZone) -----------------------------
   int CurrentUpgrade = 0;
   int Price = 0;  // the stored remaining amount of the current level
-  int CashReduct = 0;
   float AfterCashDeduction = 0.0f;
   float totalPrice = 0.0f;
   float parentSizeAtY = 0.0f;
   float childFillerSizeAtY = 0.0f;
   float currentPercentage = 0.0f;
-  bool isCoinsEffectWorking = false;
   bool isFullUpgraded = false;
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;
-  void OnDisable() override;
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
   // Reads the level: hides the zone at MaxUpgrade, else seeds, loads and shows the level's
   // price; then gives the station the level's time per item.
   void CheckUpgradeStatus();
-  void ReductCash();
+  void ReductCash() { PayInStep(); }
   void SaveRemaining();
   // "AreaPrice" + this suffix is the current level's price key: name + level.
   std::string PriceKey() const;
@@ -78,6 +73,19 @@ class UpgradeNode final : public engine::Behaviour {
   static constexpr const char* kStepName = "ReductCash";
 
  private:
+  static constexpr PayInRules kRules{.stepName = kStepName,
+                                     .firstStepSeconds = kFirstStepSeconds,
+                                     .interval = kPayInInterval,
+                                     .refuseWhileSteering = false,
+                                     .refusalShown = true,
+                                     .leavingStopsSound = true};
+
+  bool OnSale() const override { return !isFullUpgraded && !unpriced_; }
+  int PriceOnSale() const override { return Price; }
+  const std::string& RemainingKey() const override { return priceKey_; }
+  void ShowRemaining(int remaining) override;
+  void PaidInFull() override { Complete(); }
+
   void Complete();
   // TimeToPerformTask[level] into the node's station; false when the table has no such entry.
   bool WriteStationTime(int level);

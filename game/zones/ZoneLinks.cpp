@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/WorldText.h"
 #include "game/core/InstanceManager.h"
+#include "game/core/ShopContext.h"
 #include "game/economy/CoinsManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationExample.h"
@@ -66,16 +67,15 @@ void PlaySound(std::string_view name) {
   if (SoundManager* sound = SoundManager::Instance()) sound->Play(name);
 }
 
-void ShakeCashCounter() {
-  UIManager* ui = UIManager::Instance.get();
+void ShakeCashCounter(engine::World& world) {
+  UIManager* ui = game::ShopContext::Of(world).Interface().Get();
   engine::GameObject* label = ui ? ui->CashText.Get() : nullptr;
   engine::Transform* counter = label ? label->transform()->parent() : nullptr;
-  engine::World* w = label ? label->world() : nullptr;
-  if (!counter || !w) return;
+  if (!counter) return;
   // Rewound first: a punch completed ends on its rest scale, so repeated refusals never
   // leave the counter grown.
-  w->tweens().Kill(counter, true);
-  w->tweens().PunchScale(counter, glm::vec3(kCashShakePunch, kCashShakePunch, 0.0f), kCashShakeSeconds);
+  world.tweens().Kill(counter, true);
+  world.tweens().PunchScale(counter, glm::vec3(kCashShakePunch, kCashShakePunch, 0.0f), kCashShakeSeconds);
 }
 
 void PlaySpendCoins() {

@@ -68,8 +68,8 @@ void StopCashInvest();
 void PlayUnlockItem();
 void PlaySound(std::string_view name);
 // A refused step: the cash counter's attention animation from its start, a scale punch of
-// the parent of UIManager.CashText.
-void ShakeCashCounter();
+// the parent of the world's UIManager.CashText.
+void ShakeCashCounter(engine::World& world);
 // The spend coin effect: 10 coins from the local position of CoinsManager.target.
 void PlaySpendCoins();
 
