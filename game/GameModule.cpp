@@ -18,12 +18,14 @@
 #include "game/player/LerpManager.h"
 #include "game/player/PickupItems.h"
 #include "game/player/PlayerAnimations.h"
+#include "game/player/PlayerIAP.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SandboxSink.h"
 #include "game/player/SandboxSource.h"
 #include "game/player/Stack_Controller.h"
 #include "game/production/ItemTruck.h"
 #include "game/production/Machine.h"
+#include "game/production/PackageItem.h"
 #include "game/production/PizzaMachine.h"
 #include "game/production/StopBehindTraffic.h"
 #include "game/selling/Counter.h"
@@ -47,6 +49,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   // player
   registry.Add<PlayerMovement>();
   registry.Add<PlayerAnimations>();
+  registry.Add<PlayerIAP>();
   registry.Add<CameraFollow>();
   registry.Add<CameraFraming>();
   registry.Add<Stack_Controller>();
@@ -58,6 +61,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   // production
   registry.AddKeyed<Machine>();  // saves under "MachineData" + its object's name
   registry.Add<PizzaMachine>();
+  registry.Add<PackageItem>();
   registry.Add<ItemTruck>();
   registry.Add<StopBehindTraffic>();
   // selling

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/player/PlayerIAP.h"
 #include "game/player/Stack_Controller.h"
 
 void PlayerAnimations::Reflect(engine::Reflector& r) {
@@ -26,17 +27,13 @@ engine::Animator* PlayerAnimations::animator() {
   return a;
 }
 
-PlayerBoostState PlayerAnimations::boostState() const {
-  return BoostStateHook ? BoostStateHook(*gameObject()) : PlayerBoostState{};
-}
-
 void PlayerAnimations::UpdateAnimator(float speedMultiplier) {
   engine::Animator* a = animator();
   if (!a) return;
-  const PlayerBoostState boosts = boostState();
+  const PlayerIAP* boosts = GetComponent<PlayerIAP>();
   const bool deflected = speedMultiplier > 0.0f;
-  a->SetFloat("MoveSpeed", boosts.isMovingItemActive ? 0.5f : 1.0f);
-  if (boosts.isRiderActive) {
+  a->SetFloat("MoveSpeed", boosts && boosts->isMovingItemActive ? 0.5f : 1.0f);
+  if (boosts && boosts->isRiderActive) {
     // Riding: the ride shows the motion; "Run" keeps whatever it was.
     a->SetBool("Segway", deflected);
   } else {

@@ -18,9 +18,12 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/StackManager.h"
 #include "game/player/Stack_Controller.h"
+#include "game/production/PackageItem.h"
 #include "game/core/ShopContext.h"
 #include "game/selling/BillCounter.h"
 #include "game/selling/CustomerManager.h"
+#include "game/selling/DinningSalePoint.h"
+#include "game/selling/DriveThruSalePoint.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
 #include "game/services/SoundManager.h"
@@ -50,12 +53,6 @@ engine::GameObject* MatchingTop(const Helper::StackData& stack, Helper::ItemType
   return pickup && pickup->ItemType == kind ? top : nullptr;
 }
 
-// A handle to a class that is not built yet: alive without resolving to its type.
-template <class T>
-bool IsSet(const engine::Ref<T>& ref) {
-  return engine::ObjectRegistry::Resolve(ref.id()) != nullptr;
-}
-
 }  // namespace
 
 void Counter::Reflect(engine::Reflector& r) {
@@ -68,7 +65,7 @@ void Counter::Reflect(engine::Reflector& r) {
   r.Field("MaxObject", MaxObject);
   r.Field("NeedToActiveCustomerManager", NeedToActiveCustomerManager);
   r.Field("Guide", Guide);
-  ReflectNamedRef<"DinningSalePoint">(r, "DinningsalePoint", DinningsalePoint);
+  r.Field("DinningsalePoint", DinningsalePoint);
   ReflectNamedRef<"SalePoint">(r, "salePoint", salePoint);
   r.Field("isNotWorker", isNotWorker);
 }
@@ -126,7 +123,8 @@ void Counter::GenerateStackAtPrevValue() {
         if (t->childCount() > 1) t->GetChild(1)->gameObject()->SetActive(true);
         pickup->RestoreOriginalScale();
       }
-      if (AcceptType == Helper::ItemType::ItemPackage && Links.CloseRestoredPackage) Links.CloseRestoredPackage(*item);
+      if (AcceptType == Helper::ItemType::ItemPackage)
+        if (PackageItem* box = item->GetComponent<PackageItem>()) box->CloseBox();
     }
   }
   CheckMaxStatus();
@@ -135,6 +133,7 @@ void Counter::GenerateStackAtPrevValue() {
 void Counter::ActiveCustomerManager() {
   if (GlobalData::currentStepNumber.get() > kCustomersAfterStep || ShopNumber != Helper::Shop::Shop1) ActiveManager();
   if (BillCounter* till = BillCounter::Instance.get()) till->CheckCashier();
+  if (DriveThruSalePoint* window = DriveThruSalePoint::Instance.get()) window->CheckCashier();
 }
 
 void Counter::ActiveManager() {
@@ -280,7 +279,7 @@ engine::Routine Counter::CollectItem(engine::Ref<engine::GameObject> player) {
   if (engine::GameObject* body = player.Get())
     if (PlayerMovement* movement = body->GetComponent<PlayerMovement>()) movement->CheckCarrayState();
   GlobalEvents::InvokePackageTable();
-  if (IsSet(DinningsalePoint) && Links.FeedDiningSalePoint) Links.FeedDiningSalePoint(DinningsalePoint);
+  if (DinningSalePoint* dining = DinningsalePoint.Get()) dining->CallSaleItemFromCounter();
 }
 
 engine::Routine Counter::CollectItemFromWorker(engine::Ref<Worker> worker) {
@@ -305,9 +304,9 @@ engine::Routine Counter::CollectItemFromWorker(engine::Ref<Worker> worker) {
   unloadingWorker_.Reset();
   CollectItemRoutineWorker.Reset();
   GlobalEvents::InvokePackageTable();
-  if (IsSet(DinningsalePoint) && Links.FeedDiningSalePoint) Links.FeedDiningSalePoint(DinningsalePoint);
+  if (DinningSalePoint* dining = DinningsalePoint.Get()) dining->CallSaleItemFromCounter();
   if (SalePoint* point = salePoint.Get()) point->CallSaleItemFromCounter();
-  if (Links.FeedDriveThru) Links.FeedDriveThru();
+  if (DriveThruSalePoint* window = DriveThruSalePoint::Instance.get()) window->CallSaleItemFromCounter();
   CheckMaxStatus();
   if (Worker* carrier = worker.Get()) {
     carrier->CheckWorkererCarryItems();

@@ -12,9 +12,6 @@
 // Worker in the zone: its unload (CollectItemFromWorker) runs under isCollectRoutineRunning,
 // one item every 0.25 s after a 0.5 s pause.
 // The item count is saved whenever it changes and on pause, resume and quit.
-//
-// The dining and drive-thru sale points and the package boxes are not built yet: they are
-// reached through the links below, which nothing fills until they are.
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -27,21 +24,10 @@ class Stack_Controller;
 class Counter;
 class Worker;
 
-// Calls into classes that are not built yet.
-struct CounterLinks {
-  // CallSaleItemFromCounter on each, when set; the drive-thru one on DriveThruSalePoint.Instance.
-  void (*FeedDiningSalePoint)(const engine::Ref<DinningSalePoint>& point) = nullptr;
-  void (*FeedDriveThru)() = nullptr;
-  // A restored ItemPackage: its PackageItem's items shown and the animator's "CloseBox" set.
-  void (*CloseRestoredPackage)(engine::GameObject& package) = nullptr;
-};
-
 class Counter final : public engine::Behaviour {
   ENGINE_COMPONENT(Counter)
 
  public:
-  static inline CounterLinks Links;
-
   // ---- content ------------------------------------------------------------------------------
   int CounterID = 0;  // index of this counter's rack in its shop's StoreManager::itemRacks
   Helper::Shop ShopNumber = Helper::Shop::Shop1;

@@ -2,6 +2,8 @@
 #include "game/Registration.h"
 #include "game/selling/BillCounter.h"
 #include "game/selling/CollisionDetection.h"
+#include "game/selling/DinningSalePoint.h"
+#include "game/selling/DriveThruSalePoint.h"
 #include "game/selling/SalePoint.h"
 
 namespace game {
@@ -9,5 +11,7 @@ void RegisterBillingComponents(engine::ComponentRegistry& registry) {
   registry.Add<SalePoint>();
   registry.Add<BillCounter>();
   registry.Add<CollisionDetection>();
+  registry.Add<DinningSalePoint>();
+  registry.Add<DriveThruSalePoint>();
 }
 }  // namespace game

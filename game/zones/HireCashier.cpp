@@ -6,6 +6,7 @@
 #include "game/core/Ranges.h"
 #include "game/core/ShopContext.h"
 #include "game/selling/BillCounter.h"
+#include "game/selling/DriveThruSalePoint.h"
 #include "game/tutorial/GameFlowManager.h"
 #include "game/zones/ZoneLinks.h"
 
@@ -79,7 +80,7 @@ void HireCashier::Complete() {
   switch (Type) {
     case CashierType::DriveThruCounter:
       GlobalData::IsCashierAtDriveThruCounter = true;
-      // No drive-thru in the game yet: its sale point has no cashier check to run.
+      if (DriveThruSalePoint* window = DriveThruSalePoint::Instance.get()) window->CheckCashier();
       if (ZoneAnalytics::Hire_Cashier) ZoneAnalytics::Hire_Cashier("Drive_Thru_Cashier");
       if (ZoneAnalytics::Complete) ZoneAnalytics::Complete("Quenlio", "Drive_Thru_Cashier");
       break;

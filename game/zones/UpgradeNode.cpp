@@ -9,6 +9,7 @@
 #include "game/core/NamedRef.h"
 #include "game/core/Ranges.h"
 #include "game/core/ShopContext.h"
+#include "game/selling/DriveThruSalePoint.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
 #include "game/tutorial/GameFlowManager.h"
@@ -97,8 +98,10 @@ bool UpgradeNode::WriteStationTime(int level) {
       }
       engine::Log::Info("Current Upgrade " + std::to_string(level));
       break;
-    case NodeType::DriveThruCounter:     // no drive-thru in the game yet
-    case NodeType::PackageTableCounter:  // no package table in the game yet
+    case NodeType::DriveThruCounter:
+      if (DriveThruSalePoint* window = DriveThruSalePoint::Instance.get()) window->TimeToSalePerItem = seconds;
+      break;
+    case NodeType::PackageTableCounter:  // no packaging table in the game yet
       break;
   }
   return true;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/player/PlayerIAP.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace player_test {
@@ -98,7 +99,8 @@ TEST(PlayerMovementTest, UpgradedSpeedAndTurnRateApplyFromTheNextStep) {
 
 struct BoostCase {
   const char* label;
-  PlayerBoostState boosts;
+  bool rider;
+  bool skates;
   glm::vec2 stick;
   float moveSpeed;
   bool segway;
@@ -106,16 +108,14 @@ struct BoostCase {
 };
 
 const BoostCase kBoostCases[] = {
-    {"no boost, steering", {false, false}, {0.0f, 1.0f}, 1.0f, false, true},
-    {"no boost, at rest", {false, false}, {0.0f, 0.0f}, 1.0f, false, false},
-    {"skates, steering", {false, true}, {0.3f, 0.0f}, 0.5f, false, true},
-    {"skates, at rest", {false, true}, {0.0f, 0.0f}, 0.5f, false, false},
-    {"rider, steering", {true, false}, {0.0f, -1.0f}, 1.0f, true, true},
-    {"rider, at rest: Run keeps its value", {true, false}, {0.0f, 0.0f}, 1.0f, false, true},
-    {"rider and skates, steering", {true, true}, {1.0f, 0.0f}, 0.5f, true, true},
+    {"no boost, steering", false, false, {0.0f, 1.0f}, 1.0f, false, true},
+    {"no boost, at rest", false, false, {0.0f, 0.0f}, 1.0f, false, false},
+    {"skates, steering", false, true, {0.3f, 0.0f}, 0.5f, false, true},
+    {"skates, at rest", false, true, {0.0f, 0.0f}, 0.5f, false, false},
+    {"rider, steering", true, false, {0.0f, -1.0f}, 1.0f, true, true},
+    {"rider, at rest: Run keeps its value", true, false, {0.0f, 0.0f}, 1.0f, false, true},
+    {"rider and skates, steering", true, true, {1.0f, 0.0f}, 0.5f, true, true},
 };
-
-PlayerBoostState gBoosts;
 
 TEST(PlayerAnimationsTest, ParametersFollowTheStickAndTheBoosts) {
   for (const BoostCase& c : kBoostCases) {
@@ -125,8 +125,12 @@ TEST(PlayerAnimationsTest, ParametersFollowTheStickAndTheBoosts) {
     w.StepFixed(2);
     ASSERT_TRUE(w.animator->GetBool("Run"));
 
-    gBoosts = c.boosts;
-    PlayerAnimations::BoostStateHook = [](const engine::GameObject&) { return gBoosts; };
+    // The boosts sit beside the animations on the player; a player without them has none.
+    if (c.rider || c.skates) {
+      auto* boosts = w.player->AddComponent<PlayerIAP>();
+      boosts->isRiderActive = c.rider;
+      boosts->isMovingItemActive = c.skates;
+    }
     w.Stick(c.stick.x, c.stick.y);
     w.StepFixed(2);
     EXPECT_EQ(w.animator->GetFloat("MoveSpeed"), c.moveSpeed);

@@ -126,8 +126,6 @@ struct PlayerWorld {
     StepFixed(1);  // starts everything; the column points settle on the anchor
   }
 
-  ~PlayerWorld() { PlayerAnimations::BoostStateHook = nullptr; }
-
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) world.Step(kFrame);
   }

@@ -32,6 +32,8 @@ struct CounterSetup {
   int savedCount = 0;
   int tutorialStep = 0;
   Helper::Shop shop = Helper::Shop::Shop1;
+  // Gives the goods' template parts of its own (in `tree`, the template's).
+  std::function<void(engine::ObjectTree& tree, engine::GameObject& itemTemplate)> dressTemplate = nullptr;
 };
 
 struct CounterWorld {
@@ -49,6 +51,7 @@ struct CounterWorld {
   explicit CounterWorld(const CounterSetup& setup = {}) {
     engine::GameObject* templ = templates.Create("ItemTemplate");
     templ->AddComponent<PickupItems>()->ItemType = setup.accept;
+    if (setup.dressTemplate) setup.dressTemplate(templates, *templ);
     auto* catalogue = w.world.CreateObject("DataHandler")->AddComponent<DataHandler>();
     Helper::ItemData entry;
     entry.Type = setup.accept;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/production/PackageItem.h"
 #include "tests/game/selling/CounterFixture.h"
 
 namespace selling_test {
@@ -187,23 +188,38 @@ TEST(CounterTest, RestoresTheSavedCountOnItsPlaces) {
   }
 }
 
-int gClosedBoxes = 0;
-
+// A box is saved as a count like any good; put back, it is a full, closed box: its four slots
+// shown and its animator told "CloseBox". A counter of loose goods leaves the same parts alone.
 TEST(CounterTest, RestoredPackagesAreClosedBoxes) {
-  Counter::Links.CloseRestoredPackage = [](engine::GameObject& package) {
-    EXPECT_EQ(package.GetComponent<PickupItems>()->ItemType, ItemType::ItemPackage);
-    ++gClosedBoxes;
-  };
   for (ItemType kind : {ItemType::ItemPackage, ItemType::Item}) {
-    gClosedBoxes = 0;
+    SCOPED_TRACE(Helper::NameOf(kind));
     CounterSetup setup;
     setup.accept = kind;
     setup.savedCount = 2;
+    setup.dressTemplate = [](engine::ObjectTree& tree, engine::GameObject& box) {
+      box.AddComponent<engine::Animator>();
+      auto* package = box.AddComponent<PackageItem>();
+      for (int slot = 0; slot < PackageItem::kSlots; ++slot) {
+        engine::GameObject* content = tree.Create("Slot" + std::to_string(slot), &box);
+        content->SetActive(false);
+        package->items.push_back(content);
+      }
+    };
     CounterWorld cw(setup);
-    EXPECT_EQ(cw.counter->ItemCount(), 2);
-    EXPECT_EQ(gClosedBoxes, kind == ItemType::ItemPackage ? 2 : 0) << Helper::NameOf(kind);
+    ASSERT_EQ(cw.counter->ItemCount(), 2);
+    const bool closed = kind == ItemType::ItemPackage;
+    for (const auto& item : cw.shelf().items) {
+      auto* package = item->GetComponent<PackageItem>();
+      ASSERT_NE(package, nullptr);
+      ASSERT_EQ(package->items.size(), 4u);
+      for (const auto& content : package->items) {
+        ASSERT_NE(content.Get(), nullptr);
+        EXPECT_EQ(content->transform()->parent(), item->transform()) << "the box's own slot, not the template's";
+        EXPECT_EQ(content->activeSelf(), closed);
+      }
+      EXPECT_EQ(item->GetComponent<engine::Animator>()->GetTrigger("CloseBox"), closed);
+    }
   }
-  Counter::Links.CloseRestoredPackage = nullptr;
 }
 
 TEST(CounterTest, PauseResumeAndQuitSaveTheCountThatTheNextRunRestores) {

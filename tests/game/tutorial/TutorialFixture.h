@@ -3,8 +3,7 @@
 // interface's dialog label, joystick panel and progress bar, the flow manager with a step
 // list built per test (one hidden object per step, "Step<n>"), the screen arrow, a camera
 // rig that does not chase the player (moveSpeed 0, so only the flow moves it), a focus
-// object and the player. A stand-in for the rewarded-offer component lets the tests see
-// when the flow enables it.
+// object and the player, and the boosts' component, so the tests see when the flow enables it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,16 +14,12 @@
 #include "engine/ui/Text.h"
 #include "game/core/GlobalData.h"
 #include "game/player/CameraFollow.h"
+#include "game/player/PlayerIAP.h"
 #include "game/tutorial/ArrowController.h"
 #include "game/tutorial/GameFlowManager.h"
 #include "tests/support/GameWorld.h"
 
 namespace tutorial_test {
-
-// Stands in for the boosts' rewarded-offer component: only its enabled flag is read.
-class PlayerIAP final : public engine::Behaviour {
-  ENGINE_COMPONENT(PlayerIAP)
-};
 
 constexpr float kFocusX = 20.0f, kFocusZ = 30.0f;  // where the focus object stands
 constexpr float kOffsetX = 2.0f, kOffsetZ = 5.0f;  // subtracted from it for the rig
@@ -89,7 +84,6 @@ inline std::string FlowScene(const std::vector<StepSetting>& steps, const std::s
 
 struct FlowGame : testsupport::GameWorld {
   explicit FlowGame(int storedStep = 0, float progress = 0.0f) : GameWorld(7) {
-    registry.Add<PlayerIAP>();
     prefs.SetInt("currentStepNumber", storedStep);
     prefs.SetFloat("progressFiller", progress);
   }

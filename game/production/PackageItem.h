@@ -1,0 +1,30 @@
+#pragma once
+// A box of the packaging station: an item like any other (PickupItems of kind ItemPackage)
+// that knows its four slots. The packaging table fills the slots one by one and closes the
+// box ("CloseBox" on its animator) when the fourth is in.
+//
+// Real: the box's data (its slots and whether it is complete) and CloseBox, with which a
+// counter puts back a saved box as a closed one. Not built: the packaging table and the
+// pickup pile that fill and hand out boxes.
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+
+class PackageItem final : public engine::Behaviour {
+  ENGINE_COMPONENT(PackageItem)
+
+ public:
+  static constexpr int kSlots = 4;
+
+  // ---- content ------------------------------------------------------------------------------
+  std::vector<engine::Ref<engine::GameObject>> items;  // the slots' contents, hidden until filled
+
+  // ---- run time -----------------------------------------------------------------------------
+  bool isComplete = false;  // the fourth slot is filled
+
+  void Reflect(engine::Reflector& r) override;
+
+  // Every slot shown and the box's animator told "CloseBox": a full, closed box.
+  void CloseBox();
+};
