@@ -58,10 +58,20 @@ void ShopContext::EnterRegistryFacts(RegistryFacts facts) {
   facts_.push_back(std::move(facts));
 }
 
+const engine::Ref<engine::GameObject>* ShopContext::ZoneMarker(engine::ObjectId zone) const {
+  const auto it = zoneMarkers_.find(Key(zone));
+  return it == zoneMarkers_.end() ? nullptr : &it->second;
+}
+
+void ShopContext::EnterZoneMarker(engine::ObjectId zone, const engine::Ref<engine::GameObject>& marker) {
+  zoneMarkers_[Key(zone)] = marker;
+}
+
 void ShopContext::Clear() {
   tables_.Reset();
   billCounters_ = {};
   facts_.clear();
+  zoneMarkers_.clear();
   interface_.Reset();
   tutorial_.Reset();
 }

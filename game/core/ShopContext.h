@@ -1,6 +1,7 @@
 #pragma once
 // The per-world map of who is who: typed handles to each shop's registry, customer spawner,
-// bill counter and truck, the worker managers, and to the interface and tutorial managers.
+// bill counter and truck, the worker managers, and to the interface and tutorial managers,
+// and the purchase zones' floor markers.
 // Code in game/ that needs one of them asks the context and calls it directly, including
 // the class's header:
 //
@@ -17,6 +18,8 @@
 // as empty once its object is gone; an entry nobody filled is empty from the start.
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
@@ -72,6 +75,10 @@ class ShopContext {
   // The facts of the registry `registry` refers to; nullptr when it has entered none (or is
   // gone).
   const RegistryFacts* FactsOf(engine::ObjectId registry) const;
+  // The floor marker of the purchase zone (Area) on the object `zone`; nullptr when no zone
+  // on it has entered (a marker that is not set reads as an empty handle). The tutorial's
+  // screen arrow outlines a zone by it: the zones sit above the tutorial.
+  const engine::Ref<engine::GameObject>* ZoneMarker(engine::ObjectId zone) const;
 
   // ---- filling, by the managers as they wake --------------------------------------------------
   void EnterTables(const engine::Ref<CompulsoryActivation>& tables) { Keep(tables_, tables); }
@@ -81,6 +88,7 @@ class ShopContext {
   void EnterInterface(const engine::Ref<UIManager>& ui) { Keep(interface_, ui); }
   void EnterTutorial(const engine::Ref<GameFlowManager>& flow) { Keep(tutorial_, flow); }
   void EnterRegistryFacts(RegistryFacts facts);
+  void EnterZoneMarker(engine::ObjectId zone, const engine::Ref<engine::GameObject>& marker);
 
   // Everything forgotten (the scene is unloading).
   void Clear();
@@ -90,6 +98,8 @@ class ShopContext {
   static size_t Index(Helper::Shop shop);
 
  private:
+  static uint64_t Key(engine::ObjectId id) { return (uint64_t{id.generation} << 32) | id.index; }
+
   // An entry is taken while it is empty or its object is gone; an existing one stays.
   template <class T>
   static void Keep(engine::Ref<T>& slot, const engine::Ref<T>& candidate) {
@@ -99,6 +109,7 @@ class ShopContext {
   engine::Ref<CompulsoryActivation> tables_;
   std::array<engine::Ref<BillCounter>, kShops> billCounters_{};
   std::vector<RegistryFacts> facts_;
+  std::unordered_map<uint64_t, engine::Ref<engine::GameObject>> zoneMarkers_;  // by Key(zone)
   engine::Ref<UIManager> interface_;
   engine::Ref<GameFlowManager> tutorial_;
 };

@@ -104,15 +104,15 @@ void ArrowController::ChangeArrowEdge() {
 void ArrowController::CacheTarget(engine::Transform& target) {
   cachedTarget_ = target.id();
   engine::GameObject* object = target.gameObject();
-  a = ZoneOutline::ZoneOn(*object);
+  a = ZoneOutline::ZoneOn(*world(), *object);
   aSprite = object->GetComponent<engine::SpriteRenderer>();
-  aInChild = ZoneOutline::ZoneInChildren(*object);
+  aInChild = ZoneOutline::ZoneInChildren(*world(), *object);
 }
 
 bool ArrowController::TargetOutline(engine::Bounds& out) const {
-  if (engine::ObjectRegistry::Resolve(a.id())) {
+  if (a.Get()) {
     // A zone whose marker carries no sprite has no outline: its own sprite is not used.
-    engine::SpriteRenderer* sprite = ZoneOutline::MarkerSprite(a);
+    engine::SpriteRenderer* sprite = ZoneOutline::MarkerSprite(*world(), a);
     if (!sprite) return false;
     out = sprite->bounds();
     return true;
@@ -125,7 +125,7 @@ bool ArrowController::TargetOutline(engine::Bounds& out) const {
 }
 
 bool ArrowController::ChildZoneOutline(engine::Bounds& out) const {
-  engine::SpriteRenderer* sprite = ZoneOutline::MarkerSprite(aInChild);
+  engine::SpriteRenderer* sprite = ZoneOutline::MarkerSprite(*world(), aInChild);
   if (!sprite) return false;
   out = sprite->bounds();
   return true;

@@ -15,8 +15,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
-class Area;
-
 class ArrowController final : public engine::Behaviour {
   ENGINE_COMPONENT(ArrowController)
 
@@ -39,9 +37,9 @@ class ArrowController final : public engine::Behaviour {
 
   // ---- state --------------------------------------------------------------------------------
   bool isVisible = false;                       // result of the last view test
-  engine::Ref<Area> a;                          // purchase zone on the target
+  engine::Ref<engine::GameObject> a;            // the target, when it carries a purchase zone
   engine::Ref<engine::SpriteRenderer> aSprite;  // sprite on the target
-  engine::Ref<Area> aInChild;                   // purchase zone among the target's children
+  engine::Ref<engine::GameObject> aInChild;     // the first of the target's objects carrying a zone
 
   void Reflect(engine::Reflector& r) override;
   void OnEnable() override;

@@ -10,10 +10,11 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
-#include "game/core/ShopContext.h"
 #include "game/core/GlobalData.h"
 #include "game/core/InstanceManager.h"
+#include "game/core/ShopContext.h"
 #include "game/player/CameraFollow.h"
+#include "game/player/PlayerIAP.h"
 #include "game/tutorial/ArrowController.h"
 #include "game/ui/UIManager.h"
 
@@ -21,6 +22,9 @@ namespace {
 
 constexpr const char* kDelayAtStart = "DelayAtStart";
 constexpr const char* kDelayEnable = "DelayEnable";
+
+// The world's interface manager (the shop context's); nullptr outside a world or without one.
+UIManager* Interface(engine::World* world) { return world ? game::ShopContext::Of(*world).Interface().Get() : nullptr; }
 
 // The camera rig is the parent of the main camera; it carries the camera follow.
 engine::Transform* CameraRig(const engine::World* world) {
@@ -45,7 +49,6 @@ void GameFlowManager::Awake() {
   if (!Instance) Instance = this;
   game::ShopContext::Of(*world()).EnterTutorial(this);
 }
-
 
 void GameFlowManager::Start() {
   CheckContent();
@@ -171,7 +174,7 @@ void GameFlowManager::StopGameFlow() {
 void GameFlowManager::UpgradeProgressBar(int valueUp) {
   CurrentProgressSteps += static_cast<float>(valueUp);
   if (!(TotalProgressSteps > 0.0f)) return;  // reported at start; no fraction to show
-  if (UIManager* ui = UIManager::Instance.get()) ui->UpdateProgress(CurrentProgressSteps / TotalProgressSteps);
+  if (UIManager* ui = Interface(world())) ui->UpdateProgress(CurrentProgressSteps / TotalProgressSteps);
 }
 
 void GameFlowManager::SetCameraAndJoystcik(bool value) {
@@ -189,7 +192,7 @@ engine::GameObject* GameFlowManager::StepObject(int step) const {
 void GameFlowManager::HideArrow() { ShowArrow(false); }
 
 void GameFlowManager::SetDialogText(const std::string& text) {
-  if (UIManager* ui = UIManager::Instance.get())
+  if (UIManager* ui = Interface(world()))
     if (engine::ui::Text* label = ui->DialogText.Get()) label->text = text;
 }
 
@@ -198,7 +201,7 @@ void GameFlowManager::ShowArrow(bool show) {
 }
 
 void GameFlowManager::ShowJoystickPanel(bool show) {
-  if (UIManager* ui = UIManager::Instance.get())
+  if (UIManager* ui = Interface(world()))
     if (engine::GameObject* panel = ui->JoystickPanel.Get()) panel->SetActive(show);
 }
 
@@ -208,12 +211,9 @@ void GameFlowManager::EnableCameraFollow(bool enable) {
 }
 
 void GameFlowManager::EnablePlayerIAP() {
-  // The rewarded-offer component belongs to the boosts; it is enabled through the registry
-  // without its type, and a scene without it (or without the registry) is left alone.
+  // A scene without the boosts (or without the registry) is left alone.
   InstanceManager* registry = InstanceManager::instance.get();
-  if (!registry) return;
-  auto* offers = dynamic_cast<engine::Behaviour*>(engine::ObjectRegistry::Resolve(registry->playerIAP.id()));
-  if (offers) offers->SetEnabled(true);
+  if (PlayerIAP* offers = registry ? registry->playerIAP.Get() : nullptr) offers->SetEnabled(true);
 }
 
 void GameFlowManager::ScheduleStep(float delaySeconds) {

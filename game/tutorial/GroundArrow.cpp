@@ -21,10 +21,11 @@ void GroundArrow::Awake() {
 
 void GroundArrow::Update() {
   const int step = TutorialSteps::StoredStep();
-  if (!TutorialSteps::Inside(step)) return;
+  if (!TutorialSteps::Inside(*world(), step)) return;
   // Where the player stands: the body's world position. (The player's body is a child of its
   // rig here, so its local position is an offset from the rig, not a place in the shop.)
   // Placed first, then turned, so it faces the object from where it is drawn.
   if (engine::Transform* body = player.Get()) transform()->SetPosition(body->position() + offset);
-  if (engine::GameObject* object = TutorialSteps::ObjectOf(step)) transform()->LookAt(object->transform()->position());
+  if (engine::GameObject* object = TutorialSteps::ObjectOf(*world(), step))
+    transform()->LookAt(object->transform()->position());
 }

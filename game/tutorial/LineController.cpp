@@ -82,11 +82,11 @@ LineController::TargetOperation LineController::OperationForStep(int step) {
 
 void LineController::Update() {
   const int step = TutorialSteps::StoredStep();
-  if (!TutorialSteps::Inside(step)) {
+  if (!TutorialSteps::Inside(*world(), step)) {
     Hide();
     return;
   }
-  engine::GameObject* stepObject = TutorialSteps::ObjectOf(step);
+  engine::GameObject* stepObject = TutorialSteps::ObjectOf(*world(), step);
   TargetOperation operation = OperationForStep(step);
   if (stepObject && stepObject->activeInHierarchy() && operation) {
     (this->*operation)();

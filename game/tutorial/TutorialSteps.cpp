@@ -1,26 +1,22 @@
 #include "game/tutorial/TutorialSteps.h"
 
 #include "game/core/GlobalData.h"
-#include "game/core/InstanceManager.h"
+#include "game/core/ShopContext.h"
 #include "game/tutorial/GameFlowManager.h"
 
 namespace TutorialSteps {
 
-GameFlowManager* Manager() {
-  if (InstanceManager* registry = InstanceManager::instance.get())
-    if (GameFlowManager* manager = registry->gameflowmanager.Get()) return manager;
-  return GameFlowManager::Instance.get();
-}
+GameFlowManager* Manager(engine::World& world) { return game::ShopContext::Of(world).Tutorial().Get(); }
 
 int StoredStep() { return GlobalData::currentStepNumber; }
 
-bool Inside(int step) {
-  GameFlowManager* manager = Manager();
+bool Inside(engine::World& world, int step) {
+  GameFlowManager* manager = Manager(world);
   return manager && manager->InsideList(step);
 }
 
-engine::GameObject* ObjectOf(int step) {
-  GameFlowManager* manager = Manager();
+engine::GameObject* ObjectOf(engine::World& world, int step) {
+  GameFlowManager* manager = Manager(world);
   return manager ? manager->StepObject(step) : nullptr;
 }
 

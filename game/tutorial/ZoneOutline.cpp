@@ -1,16 +1,33 @@
 #include "game/tutorial/ZoneOutline.h"
 
-#include "game/zones/Area.h"
+#include "engine/scene/Transform.h"
+#include "game/core/ShopContext.h"
 
 namespace ZoneOutline {
 
-engine::Ref<Area> ZoneOn(const engine::GameObject& object) { return object.GetComponent<Area>(); }
+namespace {
+engine::GameObject* FirstZone(const game::ShopContext& context, engine::GameObject& object) {
+  if (!object.activeInHierarchy()) return nullptr;
+  if (context.ZoneMarker(object.id())) return &object;
+  for (engine::Transform* child : object.transform()->children())
+    if (engine::GameObject* zone = FirstZone(context, *child->gameObject())) return zone;
+  return nullptr;
+}
+}  // namespace
 
-engine::Ref<Area> ZoneInChildren(const engine::GameObject& object) { return object.GetComponentInChildren<Area>(); }
+engine::Ref<engine::GameObject> ZoneOn(engine::World& world, engine::GameObject& object) {
+  if (!game::ShopContext::Of(world).ZoneMarker(object.id())) return {};
+  return &object;
+}
 
-engine::SpriteRenderer* MarkerSprite(const engine::Ref<Area>& zone) {
-  const Area* area = zone.Get();
-  const engine::GameObject* marker = area ? area->AreaObject.Get() : nullptr;
+engine::Ref<engine::GameObject> ZoneInChildren(engine::World& world, engine::GameObject& object) {
+  return FirstZone(game::ShopContext::Of(world), object);
+}
+
+engine::SpriteRenderer* MarkerSprite(engine::World& world, const engine::Ref<engine::GameObject>& zone) {
+  const engine::GameObject* object = zone.Get();
+  const engine::Ref<engine::GameObject>* entry = object ? game::ShopContext::Of(world).ZoneMarker(object->id()) : nullptr;
+  const engine::GameObject* marker = entry ? entry->Get() : nullptr;
   // Showing sprites only: a bought zone has hidden its marker and has no outline left.
   return marker ? marker->GetComponentInChildren<engine::SpriteRenderer>() : nullptr;
 }

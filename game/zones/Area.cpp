@@ -120,6 +120,9 @@ void Area::Reflect(engine::Reflector& r) {
 
 std::string Area::Where() const { return "Area '" + gameObject()->Path() + "'"; }
 
+// The tutorial's screen arrow outlines a zone by its marker, through the context.
+void Area::Awake() { game::ShopContext::Of(*world()).EnterZoneMarker(gameObject()->id(), AreaObject); }
+
 void Area::Start() {
   if (engine::GameObject* marker = AreaObject.Get()) orignalSize = marker->transform()->localScale().x;
   if (engine::Transform* background = BackgroundForFiller.Get()) parentSizeAtY = background->localScale().y;

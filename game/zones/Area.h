@@ -61,6 +61,7 @@ class Area final : public PurchaseZone {
   int DeductCashAmount = 5;       // the step, recomputed on start
 
   void Reflect(engine::Reflector& r) override;
+  void Awake() override;
   void Start() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;

@@ -2,17 +2,13 @@
 // folders below it, never of one above. The order is the one docs/architecture.md draws;
 // files at the top of game/ (registration, the world assembly) sit above every folder. The
 // one top header a folder includes is Registration.h: it only declares the registration
-// function each folder defines.
-//
-// Includes still pointing up are listed below, each with the file that makes it; the list
-// may only shrink: an entry that no longer happens fails too, so it is taken off when its
-// include goes.
+// function each folder defines. No include goes up: what a lower folder needs of a higher
+// one reaches it through the world's shop context or its event hub.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,11 +19,6 @@ namespace fs = std::filesystem;
 // Bottom first.
 const std::vector<std::string> kLayers = {"core",    "services",    "staff",      "player",  "ui",    "tutorial",
                                           "economy", "progression", "production", "selling", "zones", "staffing"};
-
-// "file -> included header" pairs that still go up.
-const std::set<std::string> kNotYetRemoved = {
-    "tutorial/ZoneOutline.cpp -> zones/Area.h",
-};
 
 int RankOf(const std::string& folder) {
   const auto it = std::find(kLayers.begin(), kLayers.end(), folder);
@@ -81,7 +72,6 @@ TEST(GameLayering, EveryFolderIsPlacedAndNoIncludeGoesUp) {
 
   const std::vector<Include> includes = GameIncludes(game);
   ASSERT_FALSE(includes.empty());
-  std::set<std::string> stillUp;
   for (const Include& inc : includes) {
     const std::string from = FolderOf(inc.file), to = FolderOf(inc.header);
     if (from.empty() || from == to) continue;  // the top of game/ may include anything
@@ -91,16 +81,9 @@ TEST(GameLayering, EveryFolderIsPlacedAndNoIncludeGoesUp) {
       continue;
     }
     if (RankOf(to) < RankOf(from)) continue;
-    const std::string edge = inc.file + " -> " + inc.header;
-    if (kNotYetRemoved.count(edge)) {
-      stillUp.insert(edge);
-      continue;
-    }
     ADD_FAILURE() << "game/" << inc.file << ":" << inc.line << " includes game/" << inc.header << ": " << from
                   << " is below " << to << " in the layering";
   }
-  for (const std::string& edge : kNotYetRemoved)
-    EXPECT_TRUE(stillUp.count(edge)) << edge << " no longer happens: take it off the list";
 }
 
 }  // namespace
