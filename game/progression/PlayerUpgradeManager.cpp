@@ -14,7 +14,7 @@
 #include "game/core/GlobalEvents.h"
 #include "game/core/InstanceManager.h"
 #include "game/core/ShopContext.h"
-#include "game/player/PlayerAnimations.h"
+#include "game/player/PlayerIAP.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/Stack_Controller.h"
 #include "game/services/AnalyticsMediator.h"
@@ -280,10 +280,8 @@ void PlayerUpgradeManager::ApplyCapacity() {
 
 bool PlayerUpgradeManager::SpeedBoostRunning() const {
   engine::GameObject* player = PlayerObject();
-  PlayerAnimations* animations = player ? player->GetComponent<PlayerAnimations>() : nullptr;
-  if (!animations) return false;
-  const PlayerBoostState boosts = animations->boostState();
-  return boosts.isRiderActive || boosts.isMovingItemActive;
+  const PlayerIAP* boosts = player ? player->GetComponent<PlayerIAP>() : nullptr;
+  return boosts && (boosts->isRiderActive || boosts->isMovingItemActive);
 }
 
 // ---- rows --------------------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/GlobalEvents.h"
-#include "game/player/PlayerAnimations.h"
+#include "game/player/PlayerIAP.h"
 #include "tests/game/progression/UpgradesFixture.h"
 
 namespace progression_test {
@@ -212,17 +212,6 @@ TEST(PlayerUpgradesTest, AKillInAnyFrameKeepsTheCashAndTheLevelsTogether) {
   EXPECT_EQ(next.prefs.GetInt("Cash"), 50);
 }
 
-// The boost flags as the boost component would report them.
-PlayerBoostState gBoosts;
-
-struct BoostHook {
-  BoostHook() {
-    gBoosts = {};
-    PlayerAnimations::BoostStateHook = [](const engine::GameObject&) { return gBoosts; };
-  }
-  ~BoostHook() { PlayerAnimations::BoostStateHook = nullptr; }
-};
-
 TEST(PlayerUpgradesTest, ASpeedLevelBoughtDuringABoostTakesEffectWhenTheBoostEnds) {
   struct Case {
     const char* name;
@@ -232,14 +221,14 @@ TEST(PlayerUpgradesTest, ASpeedLevelBoughtDuringABoostTakesEffectWhenTheBoostEnd
   const Case cases[] = {{"rider, paid", true, false}, {"skates, paid", false, false}, {"rider, by an ad", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BoostHook hook;
     Shop shop;
     ReturningPlayer(shop.prefs, 1000);
     shop.Start();
     PlayerMovement* movement = shop.Movement();
     const float turn = movement->RotationSpeed();
-    // The boost starts: its flag, and the speeds times 1.5.
-    (c.rider ? gBoosts.isRiderActive : gBoosts.isMovingItemActive) = true;
+    // The boost starts: its flag on the player's boosts, and the speeds times 1.5.
+    auto* boosts = movement->gameObject()->AddComponent<PlayerIAP>();
+    (c.rider ? boosts->isRiderActive : boosts->isMovingItemActive) = true;
     movement->MovementSpeed(movement->MovementSpeed() * 1.5f);
     movement->RotationSpeed(movement->RotationSpeed() * 1.5f);
     shop.StepSeconds(0.5);
@@ -254,7 +243,7 @@ TEST(PlayerUpgradesTest, ASpeedLevelBoughtDuringABoostTakesEffectWhenTheBoostEnd
     EXPECT_FLOAT_EQ(movement->MovementSpeed(), kSpeeds[0] * 1.5f) << "the boost keeps its speed";
     EXPECT_FLOAT_EQ(movement->RotationSpeed(), turn * 1.5f);
 
-    gBoosts = {};  // the boost's time is up
+    boosts->isRiderActive = boosts->isMovingItemActive = false;  // the boost's time is up
     shop.Step(2);
     EXPECT_FLOAT_EQ(movement->MovementSpeed(), kSpeeds[1]) << "the new level, not the old one";
     EXPECT_GT(movement->RotationSpeed(), turn) << "turning at the new level too";
