@@ -150,7 +150,7 @@ void ShoesColor::Reflect(engine::Reflector& r) {
 }
 
 void SpinWheelReward::Reflect(engine::Reflector& r) {
-  ReflectNamedRef<"Text">(r, "rewardedText", rewardedText);
+  r.Field("rewardedText", rewardedText);
   r.Field("rewardedImage", rewardedImage);
 }
 

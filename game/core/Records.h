@@ -39,7 +39,7 @@ struct Currency {
 
 // One level of an upgrade track.
 struct Upgrade {
-  int UpgradePrice = 0;      // price of reaching this level; 0 shows the level as free
+  int UpgradePrice = 0;       // price of reaching this level; 0 shows the level as free
   float UpgradeValue = 0.0f;  // the value in force at this level (speed, turn rate, capacity ...)
 
   void Reflect(engine::Reflector& r);
@@ -97,18 +97,18 @@ struct MachineData {
 // `parent`; `distanceX/Y/Z` is where the next one lands (y grows by the item's vertical step).
 struct StackData {
   engine::Ref<engine::Transform> parent;
-  int count = 0;       // items added since the stack was last reset
+  int count = 0;        // items added since the stack was last reset
   bool filled = false;  // accepts no more items
   bool empty = false;   // emptied; cleared by every add
   float distanceX = 0.0f;
   float distanceY = 0.0f;  // never below 0
   float distanceZ = 0.0f;
-  float offsetY = 0.0f;                // vertical step of an ordinary item
-  float offsetZ = 0.0f;                // configured, not used
-  float offSetYForGarbage = 0.0f;      // vertical step of a Garbage item
-  float offSetYForPackageItem = 0.0f;  // vertical step of an ItemPackage item
-  float totalCoins = 0.0f;             // configured, not used
-  float CostPerItem = 5.0f;            // configured, not used
+  float offsetY = 0.0f;                                     // vertical step of an ordinary item
+  float offsetZ = 0.0f;                                     // configured, not used
+  float offSetYForGarbage = 0.0f;                           // vertical step of a Garbage item
+  float offSetYForPackageItem = 0.0f;                       // vertical step of an ItemPackage item
+  float totalCoins = 0.0f;                                  // configured, not used
+  float CostPerItem = 5.0f;                                 // configured, not used
   std::vector<engine::Ref<engine::Transform>> CustomPlace;  // configured, not used
   // Last in, first out: the top is back(). Filled at run time only.
   std::vector<engine::Ref<engine::GameObject>> items;
@@ -188,7 +188,7 @@ struct ShoesColor {
 };
 
 struct SpinWheelReward {
-  engine::Ref<engine::ui::Text> rewardedText;
+  std::string rewardedText;   // shown on the win panel
   std::string rewardedImage;  // a sprite name
 
   void Reflect(engine::Reflector& r);

@@ -4,6 +4,7 @@
 #include "game/ui/SettingManager.h"
 #include "game/ui/SplashScreen.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WheelManager.h"
 
 namespace game {
 namespace {
@@ -47,6 +48,21 @@ void RegisterUIManagerOperations() {
   Operations::Register<UIManager>("ActiveRandomRewardedButtonOnScreen", &UIManager::ActiveRandomRewardedButtonOnScreen);
 }
 
+// The wheel panel's buttons.
+void RegisterWheelOperations() {
+  using engine::ui::Operations;
+  Operations::Register<WheelManager>("Spin", &WheelManager::Spin);
+  Operations::Register<WheelManager>("RewardedSpin", &WheelManager::RewardedSpin);
+  Operations::Register<WheelManager>("GiveSpinByRewardedAd", &WheelManager::GiveSpinByRewardedAd);
+  Operations::Register<WheelManager>("HandleWinnings", &WheelManager::HandleWinnings);
+  Operations::Register<WheelManager>("OkWin", &WheelManager::OkWin);
+  Operations::Register<WheelManager>("YouGotPanelCross", &WheelManager::YouGotPanelCross);
+  Operations::Register<WheelManager>("ok", &WheelManager::ok);
+  Operations::Register<WheelManager>("UpdateText", &WheelManager::UpdateText);
+  Operations::Register<WheelManager>("UpdateLeftTimerText", &WheelManager::UpdateLeftTimerText);
+  Operations::Register<WheelManager>("StartUpdateLeftTimerText", &WheelManager::StartUpdateLeftTimerText);
+}
+
 }  // namespace
 
 void RegisterInterfaceComponents(engine::ComponentRegistry& registry) {
@@ -55,7 +71,9 @@ void RegisterInterfaceComponents(engine::ComponentRegistry& registry) {
   registry.Add<InstructionBanner>();
   registry.Add<CashPop>();
   registry.Add<SplashScreen>();
+  registry.Add<WheelManager>();
   RegisterUIManagerOperations();
+  RegisterWheelOperations();
   engine::ui::Operations::Register<SettingManager>("ToggleSound", &SettingManager::ToggleSound);
   engine::ui::Operations::Register<SettingManager>("ToggleMusic", &SettingManager::ToggleMusic);
   engine::ui::Operations::Register<SettingManager>("ToggleVibration", &SettingManager::ToggleVibration);

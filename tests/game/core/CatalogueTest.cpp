@@ -269,7 +269,7 @@ TEST_F(Catalogue, EveryRecordReadsItsFieldsByTheirContentNames) {
     "way": {"Point": "Holder/Spot1", "timeToTravel": 3, "timeToRotate": 0.5},
     "rewards": {"skatesObjects": ["Holder/Spot0"], "wheelObjects": [], "moneyObjects": ["Holder/Spot1", "Holder/Spot0"]},
     "shoes": {"colorVariants": ["Red", "Blue"], "colorMesh": "Holder/Shoe"},
-    "wheel": {"rewardedText": "Holder/Label", "rewardedImage": "Circle"},
+    "wheel": {"rewardedText": "+100 Cash", "rewardedImage": "Circle"},
     "currency": {"CurrencyTypes": "Coins", "CurrencyAmount": 12},
     "machine": {"MaxItemProduced": 6, "CurrentItemProcduced": 1, "CurrentUpgradeLevel": 0, "MaxUpgradeLevel": 1,
                 "MachineUpgrades": [{"UpgradeValue": 6, "Price": 300}, {"UpgradeValue": 9, "Price": 0}]},
@@ -311,7 +311,7 @@ TEST_F(Catalogue, EveryRecordReadsItsFieldsByTheirContentNames) {
 
   EXPECT_EQ(h->shoes.colorVariants, (std::vector<std::string>{"Red", "Blue"}));
   EXPECT_FALSE(h->shoes.colorMesh.id().IsNull());
-  EXPECT_FALSE(h->wheel.rewardedText.id().IsNull());
+  EXPECT_EQ(h->wheel.rewardedText, "+100 Cash");
   EXPECT_EQ(h->wheel.rewardedImage, "Circle");
 
   EXPECT_EQ(h->currency.CurrencyTypes, Helper::CurrencyTypes::Coins);
