@@ -1,6 +1,7 @@
 #include "engine/ui/Operations.h"
 #include "game/Registration.h"
 #include "game/ui/HudBadges.h"
+#include "game/ui/SceneUtilities.h"
 #include "game/ui/SettingManager.h"
 #include "game/ui/SplashScreen.h"
 #include "game/ui/UIManager.h"
@@ -72,6 +73,12 @@ void RegisterInterfaceComponents(engine::ComponentRegistry& registry) {
   registry.Add<CashPop>();
   registry.Add<SplashScreen>();
   registry.Add<WheelManager>();
+  registry.Add<LookAtCamera>();
+  registry.Add<ActiveFalse>();
+  registry.Add<CheckObjectActivation>();
+  registry.Add<ChangeCameraDetection>();
+  registry.Add<ShakePlanet>();
+  registry.Add<CarToyMovement>();
   RegisterUIManagerOperations();
   RegisterWheelOperations();
   engine::ui::Operations::Register<SettingManager>("ToggleSound", &SettingManager::ToggleSound);

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -40,6 +41,14 @@ void SpinWheel::Rotate(float delta) {
   if (engine::GameObject* wheel = go.Get()) {
     engine::Transform* t = wheel->transform();
     t->SetLocalRotation(t->localRotation() * glm::angleAxis(glm::radians(delta), glm::vec3(0.0f, 0.0f, 1.0f)));
+    // Interface rects are drawn unrotated: the wheel's face turns by carrying the rects on
+    // it round its centre.
+    const float c = std::cos(glm::radians(delta)), s = std::sin(glm::radians(delta));
+    for (engine::Transform* child : t->children())
+      if (auto* rect = child->gameObject()->GetComponent<engine::ui::RectTransform>()) {
+        const glm::vec2 p = rect->anchoredPosition;
+        rect->anchoredPosition = {p.x * c - p.y * s, p.x * s + p.y * c};
+      }
   }
 }
 

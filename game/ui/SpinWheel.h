@@ -4,6 +4,9 @@
 // turning the wheel object about its local Z axis by the step's angle. The sector under the
 // angle it stops at is the result, 1 for [0, 45) degrees up to 8 for [315, 360).
 //
+// The rects on the wheel (its sector labels) are carried round its centre as it turns, since
+// interface rects are drawn unrotated.
+//
 // The model keeps the angle it turned the wheel to (from the object's own Z angle when the
 // wheel is set), so the result does not depend on reading Euler angles back from a rotation.
 #include "engine/scene/GameObject.h"

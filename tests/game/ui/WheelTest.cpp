@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/WallClock.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiQuery.h"
 #include "game/core/GlobalData.h"
 #include "game/services/HomeScreen.h"
@@ -195,6 +196,16 @@ TEST(WheelManager, TheFirstStartStoresAYearAgoSoTheFirstSpinIsFreeAndPaysOnce) {
   EXPECT_EQ(w.Held(), WheelWorld::Plus(before, WheelWorld::PrizeOf(sector))) << "sector " << sector;
   EXPECT_TRUE(w.Shown(kCardPath + "/Win"));
   EXPECT_EQ(w.Text(kCardPath + "/Win/WinText"), wheel->rewards[sector - 1].rewardedText);
+  // The face turned with the run: the won sector's label is the one under the pointer (top).
+  int top = 0;
+  float topY = -1e9f;
+  for (int k = 1; k <= 8; ++k) {
+    engine::GameObject* label = w.game.world.FindAny(std::string(kWheel) + "/Sector" + std::to_string(k));
+    ASSERT_NE(label, nullptr);
+    const float y = label->GetComponent<engine::ui::RectTransform>()->anchoredPosition.y;
+    if (y > topY) topY = y, top = k;
+  }
+  EXPECT_EQ(top, sector);
 
   // Within the hour the free spin only shows the countdown; after it, it spins again.
   w.Press(kCardPath + "/Win/OkButton");
