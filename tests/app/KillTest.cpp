@@ -249,6 +249,21 @@ TEST_F(KillTest, AKilledGameRestartsFromTheEndOfAFrameWithItsMoney) {
         << "the executable's play does not end with the save of the same play in this process";
   }
 
+  // A kill before the shop first opened leaves a save without the starter cash (no save at
+  // all, or only the splash's settings): the restart lays it at the door like any first start,
+  // as much as a fresh install has after the same restart.
+  long long starterMoney = 0;
+  {
+    RemoveStore(data);
+    pid = Spawn({"--headless", "--data-dir", data.string(), "--seconds", "3.5"});
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(WaitFor(pid, killed), 0);
+    std::string problem;
+    starterMoney = Money(Ints(ReadStore(data, problem)), ref.fullPrices);
+    ASSERT_TRUE(problem.empty()) << problem;
+    ASSERT_EQ(starterMoney, 10 * kPaymentValue) << "a first start lays the ten starter notes at the door";
+  }
+
   // ---- kills ----
   std::mt19937 random(20261225);
   std::uniform_real_distribution<double> moment(0.05, 0.9);
@@ -280,7 +295,9 @@ TEST_F(KillTest, AKilledGameRestartsFromTheEndOfAFrameWithItsMoney) {
     ASSERT_EQ(WaitFor(pid, killed), 0);
     const std::map<std::string, int> after = Ints(ReadStore(data, problem));
     ASSERT_TRUE(problem.empty()) << problem;
-    EXPECT_EQ(Money(after, ref.fullPrices), Money(before, ref.fullPrices))
+    const auto doorCoins = before.find("DoorCoins");
+    const bool starterDue = doorCoins == before.end() || doorCoins->second == 0;
+    EXPECT_EQ(Money(after, ref.fullPrices), Money(before, ref.fullPrices) + (starterDue ? starterMoney : 0))
         << "the restart of the save of turn " << turn << " lost or made money";
     for (const auto& [key, value] : before) {
       auto it = after.find(key);

@@ -195,7 +195,9 @@ TEST(WorkerRestore, SecondManagerRestoresThreeSecondsAfterTheFirst) {
     ASSERT_GE(shownAt[0][i], 0.0) << "worker " << i << " of office 0 never came back";
     ASSERT_GE(shownAt[1][i], 0.0) << "worker " << i << " of office 1 never came back";
     EXPECT_NEAR(shownAt[1][i] - shownAt[0][i], 3.0, kFrameTolerance) << i;
-    if (i > 0) EXPECT_NEAR(shownAt[0][i] - shownAt[0][i - 1], 1.0, kFrameTolerance) << i;
+    if (i > 0) {
+      EXPECT_NEAR(shownAt[0][i] - shownAt[0][i - 1], 1.0, kFrameTolerance) << i;
+    }
   }
   EXPECT_NEAR(shownAt[0][0], 0.5, 2 * kFrameTolerance);
   EXPECT_TRUE(w.manager(0).restored());
