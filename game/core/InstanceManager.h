@@ -5,6 +5,9 @@
 //
 // The two profiles are configuration assets the game also writes while it runs (loaded
 // levels, the live balances); the registry holds the world's working copies (LiveAsset.h).
+//
+// The registry sits below every manager it names: its Reflect, which checks each reference
+// against its class, is defined at the top of game/ (game/InstanceManagerReflect.cpp).
 #include "engine/scene/Component.h"
 #include "engine/scene/InstanceSlot.h"
 #include "game/core/ConfigAssets.h"

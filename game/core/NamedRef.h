@@ -1,18 +1,18 @@
 #pragma once
-// References to components of other subsystems, by their registered type name.
+// References to components whose classes are not in the game yet, or that a lower folder
+// cannot see, by their registered type name.
 //
 // The loader checks every reference against its field's type, which normally needs the
-// class itself. Shared records (a rack's sale point, the per-shop manager tables) refer to
-// classes that live elsewhere and may not be built yet; for those the check compares the
-// component's type name (the one ENGINE_COMPONENT gives it) instead, so a header here only
-// needs a forward declaration:
+// class itself. For a class that is not built yet (only forward-declared) the check compares
+// the component's type name (the one ENGINE_COMPONENT gives it) instead:
 //
-//   class StoreManager;
-//   std::vector<engine::Ref<StoreManager>> storeManager;
+//   class TableManager;
+//   engine::Ref<TableManager> Tables;
 //   ...
-//   ReflectNamedRefs<"StoreManager">(r, "storeManager", storeManager);
+//   ReflectNamedRef<"TableManager">(r, "Tables", Tables);
 //
-// Only objects of exactly that type name are accepted (no derived types).
+// Only objects of exactly that type name are accepted (no derived types). Every reference to
+// a class that exists and is visible is a plain typed field.
 #include <cstddef>
 #include <string_view>
 #include <vector>

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "engine/scene/GameObject.h"
-#include "game/core/NamedRef.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/ui/Text.h"
 #include "game/core/Ranges.h"
 
 namespace Helper {
@@ -120,18 +121,6 @@ void SlotPoint::Reflect(engine::Reflector& r) {
   r.Field("isSlotOccupied", isSlotOccupied);
 }
 
-void ItemRack::Reflect(engine::Reflector& r) {
-  r.Field("itemType", itemType);
-  ReflectNamedRef<"SalePoint">(r, "salePointRankItem", salePointRankItem);
-  ReflectNamedRef<"DinningSalePoint">(r, "DinningPointRankItem", DinningPointRankItem);
-  ReflectNamedRef<"Counter">(r, "counterStorage", counterStorage);
-  r.Field("isActive", isActive);
-  r.Field("rackID", rackID);
-  r.Field("slotPoints", slotPoints);
-  r.Field("priority", priority);
-  r.Field("currentActiveCustomer", currentActiveCustomer);
-}
-
 void CoupleWayPoint::Reflect(engine::Reflector& r) {
   r.Field("Point", Point);
   r.Field("timeToTravel", timeToTravel);
@@ -146,7 +135,7 @@ void RewardedObjects::Reflect(engine::Reflector& r) {
 
 void ShoesColor::Reflect(engine::Reflector& r) {
   r.Field("colorVariants", colorVariants);
-  ReflectNamedRef<"MeshRenderer">(r, "colorMesh", colorMesh);
+  r.Field("colorMesh", colorMesh);
 }
 
 void SpinWheelReward::Reflect(engine::Reflector& r) {

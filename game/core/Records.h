@@ -2,10 +2,8 @@
 // The plain records other components keep in lists and arrays: currencies, upgrade
 // tracks, machine level tables, stacks of items, tutorial steps, racks and their customer
 // slots, catalogue entries and the small records of the meta-game. Each lists its
-// content-settable fields in Reflect, under the names content uses.
-//
-// References to classes of other subsystems are forward-declared and checked by type name
-// (NamedRef.h), so this header stays light and needs none of them.
+// content-settable fields in Reflect, under the names content uses. A record that refers to
+// the classes of a subsystem lives with that subsystem (a shop's racks: game/selling/ItemRack.h).
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,10 +20,6 @@ namespace ui {
 class Text;
 }
 }  // namespace engine
-
-class SalePoint;
-class DinningSalePoint;
-class Counter;
 
 namespace Helper {
 
@@ -144,21 +138,6 @@ struct GameFlow {
 struct SlotPoint {
   engine::Ref<engine::Transform> slotTransform;
   bool isSlotOccupied = false;
-
-  void Reflect(engine::Reflector& r);
-};
-
-// One rack of a shop as the shop registry sees it.
-struct ItemRack {
-  ItemType itemType = ItemType::Item;
-  engine::Ref<SalePoint> salePointRankItem;
-  engine::Ref<DinningSalePoint> DinningPointRankItem;
-  engine::Ref<Counter> counterStorage;
-  bool isActive = false;
-  int rackID = 0;
-  std::vector<SlotPoint> slotPoints;
-  int priority = 0;  // ordering key: the number of items on the rack's counter
-  int currentActiveCustomer = 0;
 
   void Reflect(engine::Reflector& r);
 };

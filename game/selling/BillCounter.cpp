@@ -11,7 +11,6 @@
 #include "game/core/GlobalData.h"
 #include "game/core/InstanceManager.h"
 #include "game/core/ShopContext.h"
-#include "game/core/NamedRef.h"
 #include "game/selling/CustomerManager.h"
 #include "game/selling/CustomerMovement.h"
 #include "game/economy/CashGenerator.h"
@@ -32,7 +31,7 @@ const engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 void BillCounter::Reflect(engine::Reflector& r) {
   r.Field("shopname", shopname);
   r.Field("billCounterNumber", billCounterNumber);
-  ReflectNamedRef<"CustomerManager">(r, "customerManager", customerManager);
+  r.Field("customerManager", customerManager);
   r.Field("Point", Point);
   r.Field("MoneyArea", MoneyArea);
   r.Field("Cashier", Cashier);

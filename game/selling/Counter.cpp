@@ -11,7 +11,6 @@
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
 #include "game/core/InstanceManager.h"
-#include "game/core/NamedRef.h"
 #include "game/core/Ranges.h"
 #include "game/player/LerpManager.h"
 #include "game/player/PickupItems.h"
@@ -66,7 +65,7 @@ void Counter::Reflect(engine::Reflector& r) {
   r.Field("NeedToActiveCustomerManager", NeedToActiveCustomerManager);
   r.Field("Guide", Guide);
   r.Field("DinningsalePoint", DinningsalePoint);
-  ReflectNamedRef<"SalePoint">(r, "salePoint", salePoint);
+  r.Field("salePoint", salePoint);
   r.Field("isNotWorker", isNotWorker);
 }
 

@@ -7,7 +7,6 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/World.h"
 #include "game/core/InstanceManager.h"
-#include "game/core/NamedRef.h"
 #include "game/core/Ranges.h"
 #include "game/selling/CustomerMovement.h"
 #include "game/selling/SalePoint.h"
@@ -28,7 +27,7 @@ float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a
 void CustomerManager::Reflect(engine::Reflector& r) {
   r.Field("Manager", Manager);
   r.Field("managernumber", managernumber);
-  ReflectNamedRef<"StoreManager">(r, "storeManager", storeManager);
+  r.Field("storeManager", storeManager);
   r.Field("SpawnPoint", SpawnPoint);
   r.Field("TemplateAI", TemplateAI);
   r.Field("AIPositions", AIPositions);

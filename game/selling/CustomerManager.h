@@ -17,6 +17,7 @@
 #include "engine/scene/Component.h"
 #include "game/core/Helper.h"
 #include "game/core/Records.h"
+#include "game/selling/ItemRack.h"
 
 namespace engine {
 class NavMeshAgent;

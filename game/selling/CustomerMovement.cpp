@@ -14,7 +14,6 @@
 #include "game/core/DataHandler.h"
 #include "game/core/GlobalData.h"
 #include "game/core/InstanceManager.h"
-#include "game/core/NamedRef.h"
 #include "game/selling/CustomerManager.h"
 #include "game/selling/ItemImageLookAt.h"
 #include "game/selling/SalePoint.h"
@@ -37,7 +36,7 @@ bool FirstWorkerShown() { return GlobalData::WorkersUnlockedOf(0) > 0; }
 void CustomerMovement::Reflect(engine::Reflector& r) {
   r.Field("CustomerType", CustomerType);
   r.Field("CustomerCurrentStep", CustomerCurrentStep);
-  ReflectNamedRef<"StoreManager">(r, "storeManager", storeManager);
+  r.Field("storeManager", storeManager);
   r.Field("customerManager", customerManager);
   r.Field("Goal", Goal);
   r.Field("TempTarget", TempTarget);

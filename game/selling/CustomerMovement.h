@@ -21,6 +21,7 @@
 #include "engine/scene/Component.h"
 #include "game/core/Helper.h"
 #include "game/core/Records.h"
+#include "game/selling/ItemRack.h"
 
 namespace engine {
 class Animator;

@@ -10,7 +10,6 @@
 #include "game/core/GlobalData.h"
 #include "game/core/ShopContext.h"
 #include "game/core/InstanceManager.h"
-#include "game/core/NamedRef.h"
 #include "game/selling/CustomerManager.h"
 #include "game/selling/CustomerMovement.h"
 #include "game/player/StackManager.h"
@@ -32,7 +31,7 @@ void Hide(engine::GameObject* object) {
 
 void SalePoint::Reflect(engine::Reflector& r) {
   r.Field("storeManager", storeManager);
-  ReflectNamedRef<"CustomerManager">(r, "customerManager", customerManager);
+  r.Field("customerManager", customerManager);
   r.Field("Point", Point);
   r.Field("ItemStorage", ItemStorage);
   r.Field("MoneyArea", MoneyArea);

@@ -12,6 +12,7 @@
 #include "game/production/Machine.h"
 #include "game/selling/Counter.h"
 #include "game/selling/CustomerManager.h"
+#include "game/selling/SalePoint.h"
 
 namespace {
 constexpr size_t kMachineViewSize = 2;  // a shop has at most two production machines
@@ -19,16 +20,16 @@ constexpr size_t kMachineViewSize = 2;  // a shop has at most two production mac
 
 void StoreManager::Reflect(engine::Reflector& r) {
   r.Field("shopnumber", shopnumber);
-  ReflectNamedRef<"CustomerManager">(r, "customerManager", customerManager);
-  ReflectNamedRef<"Counter">(r, "PackageCounter", PackageCounter);
-  ReflectNamedRef<"Counter">(r, "DriveThruCounter", DriveThruCounter);
-  ReflectNamedRefs<"Machine">(r, "Machines", Machines);
+  r.Field("customerManager", customerManager);
+  r.Field("PackageCounter", PackageCounter);
+  r.Field("DriveThruCounter", DriveThruCounter);
+  r.Field("Machines", Machines);
   ReflectNamedRef<"TableManager">(r, "Tables", Tables);
   ReflectNamedRef<"Trash">(r, "TrashBox", TrashBox);
   ReflectNamedRef<"PackagePickup">(r, "PackageBox", PackageBox);
   r.Field("itemRacks", itemRacks, ranges::kRacks);
-  ReflectNamedRefs<"Counter">(r, "cashierCounters", cashierCounters);
-  ReflectNamedRef<"SalePoint">(r, "salePointAtCurrentRack", salePointAtCurrentRack);
+  r.Field("cashierCounters", cashierCounters);
+  r.Field("salePointAtCurrentRack", salePointAtCurrentRack);
 }
 
 void StoreManager::Awake() {

@@ -6,7 +6,6 @@
 #include "engine/scene/World.h"
 #include "engine/ui/WorldText.h"
 #include "game/core/GlobalData.h"
-#include "game/core/NamedRef.h"
 #include "game/core/Ranges.h"
 #include "game/core/ShopContext.h"
 #include "game/selling/DriveThruSalePoint.h"
@@ -27,7 +26,7 @@ void UpgradeNode::Reflect(engine::Reflector& r) {
   r.Field("UpgradeEffects", UpgradeEffects);
   r.Field("PriceText", PriceText);
   r.Field("BackgroundForFiller", BackgroundForFiller);
-  ReflectNamedRef<"StoreManager">(r, "storeManager", storeManager);
+  r.Field("storeManager", storeManager);
 }
 
 std::string UpgradeNode::Where() const { return "UpgradeNode '" + gameObject()->Path() + "'"; }

@@ -10,13 +10,14 @@
 #include "game/core/CompulsoryActivation.h"
 #include "game/core/DataHandler.h"
 #include "game/core/InstanceManager.h"
+#include "game/selling/Counter.h"
 #include "game/selling/StoreManager.h"
 #include "tests/game/core/CoreFixture.h"
 
 namespace core_test {
 namespace {
 
-// A record holder for the rack references (sale point, counter) checked by name.
+// A record holder for the rack references (sale point, counter), checked by their types.
 class RackHolder : public engine::Behaviour {
   ENGINE_COMPONENT(RackHolder)
  public:
@@ -50,13 +51,6 @@ class RecordHolder : public engine::Behaviour {
   }
 };
 
-class FakeCounter : public engine::Behaviour {
- public:
-  static constexpr const char* kTypeName = "Counter";
-  const char* TypeName() const override { return kTypeName; }
-  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<FakeCounter>(*this); }
-};
-
 // The catalogue as the lookup test wants it: a kind listed twice, a non-kind, an entry
 // without a template.
 constexpr const char* kFaultyItems = R"([
@@ -76,7 +70,7 @@ constexpr const char* kSceneRest = R"(}]},
   {"name": "Tables", "components": [{"type": "CompulsoryActivation",
     "storeManager": ["Shop1", null, "Shop3"], "customerManager": [], "workerManager": [], "truck": []}]},
   {"name": "Shop1", "components": [{"type": "StoreManager"}],
-   "children": [{"name": "Counter", "components": [{"type": "Counter"}]}]},
+   "children": [{"name": "Counter", "active": false, "components": [{"type": "Counter"}]}]},
   {"name": "Shop3", "components": [{"type": "StoreManager"}]},
   {"name": "Rack", "components": [{"type": "RackHolder", "rack": {"itemType": "Item2", "counterStorage": "Shop1/Counter",
     "salePointRankItem": null, "slotPoints": [{"slotTransform": "Shop1", "isSlotOccupied": true}]}}]}]})";
@@ -99,7 +93,6 @@ class Catalogue : public CoreTest {
 
   const engine::ComponentRegistry& Registry() {
     game::RegisterGameComponents(registry_);
-    registry_.Add<FakeCounter>();
     registry_.Add<RackHolder>();
     registry_.Add<RecordHolder>();
     engine::RegisterEngineComponents(registry_);
@@ -233,19 +226,19 @@ TEST_F(Catalogue, PerShopTablesAnswerByIndexAndNameAMissingEntry) {
   EXPECT_EQ(tables->Entry(shops, 2, "storeManager"), nullptr) << "a destroyed manager reads as none";
 }
 
-TEST_F(Catalogue, RecordReferencesToOtherSubsystemsAreCheckedByTypeName) {
+TEST_F(Catalogue, RecordReferencesToOtherSubsystemsAreCheckedByType) {
   Load(Scene(kCleanItems));
   RackHolder* holder = Find<RackHolder>("Rack");
   ASSERT_NE(holder, nullptr);
   const Helper::ItemRack& rack = holder->rack;
   EXPECT_EQ(rack.itemType, Helper::ItemType::Item2);
-  EXPECT_EQ(rack.counterStorage.id(), Find<FakeCounter>("Shop1/Counter")->id());
+  EXPECT_EQ(rack.counterStorage.Get(), Find<Counter>("Shop1/Counter"));
   EXPECT_TRUE(rack.salePointRankItem.id().IsNull());
   ASSERT_EQ(rack.slotPoints.size(), 1u);
   EXPECT_TRUE(rack.slotPoints[0].isSlotOccupied);
   EXPECT_EQ(rack.slotPoints[0].slotTransform.Get(), world_.FindAny("Shop1")->transform());
 
-  // An object without a component of that name is refused, naming the type.
+  // An object without a component of that type is refused, naming the type.
   engine::LoadedScene scene;
   std::string error;
   EXPECT_FALSE(library_.LoadSceneFromText(

@@ -1,5 +1,6 @@
 // The shop context of the game scene as shipped: every manager the scene holds is the one
-// the context hands out, for its own shop; and a scene unload empties the context.
+// the context hands out, for its own shop, every purchase zone's marker is the one the screen
+// arrow reads there; and a scene unload empties the context.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,8 +11,10 @@
 #include "game/selling/BillCounter.h"
 #include "game/selling/CustomerManager.h"
 #include "game/selling/StoreManager.h"
+#include "game/staff/WorkerManager.h"
 #include "game/tutorial/GameFlowManager.h"
 #include "game/ui/UIManager.h"
+#include "game/zones/Area.h"
 #include "tests/support/GameWorld.h"
 
 namespace {
@@ -30,10 +33,13 @@ TEST(ShopContext, EveryManagerOfTheGameSceneIsReachedThroughIt) {
   std::string error;
   ASSERT_TRUE(game.world.LoadSceneNow(engine::SceneRequest{"Game", -1}, error)) << error;
   game.Step(1);
-  // A manager enters when it wakes: the tills of a new game wait hidden for their zones, so
-  // they are shown here (as buying the desk does).
-  for (BillCounter* till : AllOf<BillCounter>(game.world))
-    for (engine::Transform* t = till->transform(); t; t = t->parent()) t->gameObject()->SetActive(true);
+  // A manager or a zone enters when it wakes: the tills and the later zones of a new game wait
+  // hidden, so they are shown here (as buying what comes before them does).
+  auto show = [](engine::Component* c) {
+    for (engine::Transform* t = c->transform(); t; t = t->parent()) t->gameObject()->SetActive(true);
+  };
+  for (BillCounter* till : AllOf<BillCounter>(game.world)) show(till);
+  for (Area* zone : AllOf<Area>(game.world)) show(zone);
   game.Step(1);
   const game::ShopContext& context = game::ShopContext::Of(game.world);
 
@@ -43,6 +49,8 @@ TEST(ShopContext, EveryManagerOfTheGameSceneIsReachedThroughIt) {
   const auto trucks = AllOf<ItemTruck>(game.world);
   const auto interfaces = AllOf<UIManager>(game.world);
   const auto flows = AllOf<GameFlowManager>(game.world);
+  const auto zones = AllOf<Area>(game.world);
+  const auto workerManagers = AllOf<WorkerManager>(game.world);
   // The scene has one of each; without them the checks below would check nothing.
   ASSERT_FALSE(registries.empty());
   ASSERT_FALSE(spawners.empty());
@@ -50,6 +58,8 @@ TEST(ShopContext, EveryManagerOfTheGameSceneIsReachedThroughIt) {
   ASSERT_FALSE(trucks.empty());
   ASSERT_EQ(interfaces.size(), 1u);
   ASSERT_EQ(flows.size(), 1u);
+  ASSERT_FALSE(zones.empty());
+  ASSERT_FALSE(workerManagers.empty());
 
   for (StoreManager* registry : registries)
     EXPECT_EQ(context.Shop(registry->shopnumber).registry.Get(), registry) << registry->gameObject()->Path();
@@ -64,6 +74,13 @@ TEST(ShopContext, EveryManagerOfTheGameSceneIsReachedThroughIt) {
       if (context.Shop(registry->shopnumber).spawner.Get() == spawner) reached = true;
     EXPECT_TRUE(reached) << spawner->gameObject()->Path();
   }
+  for (WorkerManager* workers : workerManagers)
+    EXPECT_EQ(context.Workers(workers->managerNumber).Get(), workers) << workers->gameObject()->Path();
+  for (Area* zone : zones) {
+    const engine::Ref<engine::GameObject>* marker = context.ZoneMarker(zone->gameObject()->id());
+    ASSERT_NE(marker, nullptr) << zone->gameObject()->Path();
+    EXPECT_EQ(marker->Get(), zone->AreaObject.Get()) << zone->gameObject()->Path();
+  }
   EXPECT_EQ(context.Interface().Get(), interfaces.front());
   EXPECT_EQ(context.Tutorial().Get(), flows.front());
 }
@@ -76,6 +93,12 @@ TEST(ShopContext, AnUnloadedSceneLeavesNothingBehind) {
   game.Step(1);
   const game::ShopContext& context = game::ShopContext::Of(game.world);
   ASSERT_TRUE(context.Shop(Helper::Shop::Shop1).registry);
+  // A zone enters when it is first shown (the tutorial shows the first one later on).
+  const auto zones = AllOf<Area>(game.world);
+  ASSERT_FALSE(zones.empty());
+  for (engine::Transform* t = zones.front()->transform(); t; t = t->parent()) t->gameObject()->SetActive(true);
+  const engine::ObjectId zone = zones.front()->gameObject()->id();
+  ASSERT_NE(context.ZoneMarker(zone), nullptr);
 
   // The splash scene has no shop: nothing of the game scene is reachable after it loads.
   ASSERT_TRUE(game.world.LoadSceneNow(engine::SceneRequest{"", 0}, error)) << error;
@@ -83,6 +106,7 @@ TEST(ShopContext, AnUnloadedSceneLeavesNothingBehind) {
   EXPECT_TRUE(context.Shop(Helper::Shop::Shop1).registry.id().IsNull());
   EXPECT_TRUE(context.Interface().id().IsNull());
   EXPECT_TRUE(context.Tutorial().id().IsNull());
+  EXPECT_EQ(context.ZoneMarker(zone), nullptr);
 }
 
 }  // namespace
