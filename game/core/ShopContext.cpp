@@ -64,6 +64,7 @@ const engine::Ref<engine::GameObject>* ShopContext::ZoneMarker(engine::ObjectId 
 }
 
 void ShopContext::EnterZoneMarker(engine::ObjectId zone, const engine::Ref<engine::GameObject>& marker) {
+  assert(!zone.IsNull() && "a zone enters with its own object");
   zoneMarkers_[Key(zone)] = marker;
 }
 
