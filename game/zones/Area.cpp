@@ -17,8 +17,11 @@
 #include "game/player/CameraFollow.h"
 #include "game/player/PlayerMovement.h"
 #include "game/selling/Counter.h"
+#include "game/selling/DinningSalePoint.h"
 #include "game/selling/DoorManager.h"
 #include "game/selling/SalePoint.h"
+#include "game/services/AnalyticsMediator.h"
+#include "game/services/EventAnalyticsConnection.h"
 #include "game/tutorial/GameFlowManager.h"
 #include "game/ui/UIManager.h"
 #include "game/zones/ZoneLinks.h"
@@ -336,20 +339,30 @@ void Area::ReportUnlock() {
   const std::string typeName(Helper::NameOf(Type));
   const std::string shopName(Helper::NameOf(shopname));
   std::string suffix;
-  if (ZoneAnalytics::EventServiceExists()) {
+  // The suffix is built only for the event service; without it the progression event has none.
+  if (EventAnalyticsConnection* events = EventAnalyticsConnection::instance) {
     if (Type != Helper::AreaType::Rack) {
       suffix = "_";
-    } else if (shopname != Helper::Shop::Shop3) {
-      // The rack's number is its counter's, reached through the rack's sale point.
-      SalePoint* sale = UnLockedObject ? UnLockedObject->GetComponentInChildren<SalePoint>(true) : nullptr;
-      Counter* counter = sale ? sale->ItemStorage.Get() : nullptr;
-      if (counter) suffix = std::to_string(counter->CounterID);
+    } else if (UnLockedObject) {
+      // The rack's number is its counter's, reached through the rack's sale point; the third
+      // shop's racks are dining tables, each also reported as a table.
+      const bool dining = shopname == Helper::Shop::Shop3;
+      Counter* counter = nullptr;
+      if (dining) {
+        if (DinningSalePoint* sale = UnLockedObject->GetComponentInChildren<DinningSalePoint>(true))
+          counter = sale->ItemStorage.Get();
+      } else if (SalePoint* sale = UnLockedObject->GetComponentInChildren<SalePoint>(true)) {
+        counter = sale->ItemStorage.Get();
+      }
+      if (counter) {
+        suffix = std::to_string(counter->CounterID);
+        if (dining) events->UnlockTable(counter->CounterID);
+      }
     }
-    // Shop3's racks are dining tables, reported with UnlockTable: there are none in the game yet.
-    ZoneAnalytics::Unlock_Items(unlocked + "_Type_" + typeName + suffix + "_" + shopName);
+    events->Unlock_Items(unlocked + "_Type_" + typeName + suffix + "_" + shopName);
   }
-  if (ZoneAnalytics::Complete)
-    ZoneAnalytics::Complete("You", "Area_Unlock" + unlocked + "_Type" + typeName + suffix + shopName);
+  if (AnalyticsMediator* progression = AnalyticsMediator::instance)
+    progression->ProgressionComplete("You", "Area_Unlock" + unlocked + "_Type" + typeName + suffix + shopName);
 }
 
 void Area::OnApplicationPause(bool) { SaveRemaining(); }

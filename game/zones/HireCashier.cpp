@@ -7,8 +7,21 @@
 #include "game/core/ShopContext.h"
 #include "game/selling/BillCounter.h"
 #include "game/selling/DriveThruSalePoint.h"
+#include "game/services/AnalyticsMediator.h"
+#include "game/services/EventAnalyticsConnection.h"
 #include "game/tutorial/GameFlowManager.h"
 #include "game/zones/ZoneLinks.h"
+
+namespace {
+
+// A hired cashier: to the event service, and as a progression completion.
+void ReportHire(const std::string& value, const std::string& subLevel) {
+  if (EventAnalyticsConnection* events = EventAnalyticsConnection::instance) events->Hire_Cashier(value);
+  if (AnalyticsMediator* progression = AnalyticsMediator::instance)
+    progression->ProgressionComplete("Quenlio", subLevel);
+}
+
+}  // namespace
 
 namespace {
 constexpr const char* kShowUpgradeNodeName = "ShowUpgradeNodeArea";
@@ -81,8 +94,7 @@ void HireCashier::Complete() {
     case CashierType::DriveThruCounter:
       GlobalData::IsCashierAtDriveThruCounter = true;
       if (DriveThruSalePoint* window = DriveThruSalePoint::Instance.get()) window->CheckCashier();
-      if (ZoneAnalytics::Hire_Cashier) ZoneAnalytics::Hire_Cashier("Drive_Thru_Cashier");
-      if (ZoneAnalytics::Complete) ZoneAnalytics::Complete("Quenlio", "Drive_Thru_Cashier");
+      ReportHire("Drive_Thru_Cashier", "Drive_Thru_Cashier");
       break;
     case CashierType::CustomerCounter:
       GlobalData::UseCashierAtCustomerCounterKeyOf(shopname);
@@ -91,8 +103,7 @@ void HireCashier::Complete() {
         counter->CheckCashier();
       else
         engine::Log::Error(Where() + ": no billcounter; the hired cashier starts at the next launch");
-      if (ZoneAnalytics::Hire_Cashier) ZoneAnalytics::Hire_Cashier("Sale_Point_Cashier_" + shopName);
-      if (ZoneAnalytics::Complete) ZoneAnalytics::Complete("Quenlio", "Sale_Point_Cashier_Shop" + shopName);
+      ReportHire("Sale_Point_Cashier_" + shopName, "Sale_Point_Cashier_Shop" + shopName);
       break;
   }
 }

@@ -7,6 +7,8 @@
 #include "engine/ui/WorldText.h"
 #include "game/core/GlobalData.h"
 #include "game/production/Machine.h"
+#include "game/services/AnalyticsMediator.h"
+#include "game/services/EventAnalyticsConnection.h"
 #include "game/zones/ZoneLinks.h"
 
 namespace {
@@ -98,8 +100,9 @@ void MachineUpgrade::Complete() {
   CheckUpgradeStatus();
   m->StartProduction();  // the new capacity leaves room on the output
   const std::string levelText = machineName + std::to_string(newLevel);
-  if (ZoneAnalytics::Upgrade_Items) ZoneAnalytics::Upgrade_Items(levelText);
-  if (ZoneAnalytics::Complete) ZoneAnalytics::Complete("Quenlio", "Machine_Upgrade" + levelText);
+  if (EventAnalyticsConnection* events = EventAnalyticsConnection::instance) events->Upgrade_Items(levelText);
+  if (AnalyticsMediator* progression = AnalyticsMediator::instance)
+    progression->ProgressionComplete("Quenlio", "Machine_Upgrade" + levelText);
 }
 
 void MachineUpgrade::OnApplicationPause(bool) { SaveRemaining(); }

@@ -11,6 +11,7 @@
 #include "game/selling/DriveThruSalePoint.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
+#include "game/services/EventAnalyticsConnection.h"
 #include "game/tutorial/GameFlowManager.h"
 #include "game/zones/ZoneLinks.h"
 
@@ -132,7 +133,8 @@ void UpgradeNode::Complete() {
   if (!WriteStationTime(CurrentUpgrade)) return;
   CashReduct = 0;
   CheckUpgradeStatus();
-  if (ZoneAnalytics::Upgrade_Items) ZoneAnalytics::Upgrade_Items(name + std::to_string(CurrentUpgrade));
+  if (EventAnalyticsConnection* events = EventAnalyticsConnection::instance)
+    events->Upgrade_Items(name + std::to_string(CurrentUpgrade));
 }
 
 void UpgradeNode::OnApplicationPause(bool) { SaveRemaining(); }

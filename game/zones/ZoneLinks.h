@@ -1,11 +1,7 @@
 #pragma once
 // What the purchase zones share: the pay-in feedback (sounds, haptics, the spend coins, the
-// cash counter's attention shake), the fill bar, the trigger switch, the price label, and the
-// analytics reports.
-//
-// The analytics services are not part of this game yet. Their calls go through the
-// function pointers of ZoneAnalytics, empty by default: an empty one is the absent service,
-// and the zone skips the report (and, for the event service, the suffix it would build).
+// cash counter's attention shake), the fill bar, the trigger switch and the price label. The
+// zones report to analytics themselves, through the wrappers' instances (game/services).
 #include <string>
 #include <string_view>
 
@@ -20,24 +16,6 @@ namespace ui {
 class WorldText;
 }
 }  // namespace engine
-
-namespace ZoneAnalytics {
-// The event service.
-inline void (*Unlock_Items)(std::string_view value) = nullptr;
-inline void (*UnlockTable)(int number) = nullptr;
-inline void (*Hire_Cashier)(std::string_view value) = nullptr;
-inline void (*Upgrade_Items)(std::string_view value) = nullptr;
-// The progression service's completion event (level, sub-level).
-inline void (*Complete)(std::string_view level, std::string_view subLevel) = nullptr;
-inline bool EventServiceExists() { return Unlock_Items != nullptr; }
-inline void Clear() {
-  Unlock_Items = nullptr;
-  UnlockTable = nullptr;
-  Hire_Cashier = nullptr;
-  Upgrade_Items = nullptr;
-  Complete = nullptr;
-}
-}  // namespace ZoneAnalytics
 
 namespace ZoneLinks {
 

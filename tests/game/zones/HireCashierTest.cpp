@@ -25,21 +25,6 @@ std::string CashierFloor(const char* type, const char* shop, int price, int step
     {"name": "Upgrade", "active": false})";
 }
 
-struct Recorded {
-  static inline std::vector<std::string> hires;
-  static inline std::vector<std::string> completions;
-  static void Hire(std::string_view v) { hires.emplace_back(v); }
-  static void Complete(std::string_view level, std::string_view sub) {
-    completions.push_back(std::string(level) + "|" + std::string(sub));
-  }
-  static void Install() {
-    hires.clear();
-    completions.clear();
-    ZoneAnalytics::Hire_Cashier = &Hire;
-    ZoneAnalytics::Complete = &Complete;
-  }
-};
-
 TEST(HireCashier, AStepNeverTakesMoreThanTheBalanceHolds) {
   ZoneWorld w(CashierFloor("CustomerCounter", "Shop1", 100, 5), 3);
   w.Enter("Hire");
@@ -54,9 +39,7 @@ TEST(HireCashier, AStepNeverTakesMoreThanTheBalanceHolds) {
 }
 
 TEST(HireCashier, TheHireStaffsTheBillCounterAndShowsTheUpgradeZoneFiveSecondsLater) {
-  Recorded::Install();
-  ZoneWorld w(CashierFloor("CustomerCounter", "Shop2", 20, 5), 100);
-  Recorded::Install();  // the launch clears the services
+  ZoneWorld w(CashierFloor("CustomerCounter", "Shop2", 20, 5) + kAnalyticsWrappers, 100);
   auto* bill = w.Get<BillCounter>("Bill");
   ASSERT_FALSE(bill->isCashier);
   w.Enter("Hire");
@@ -69,8 +52,10 @@ TEST(HireCashier, TheHireStaffsTheBillCounterAndShowsTheUpgradeZoneFiveSecondsLa
   EXPECT_TRUE(w.Find("Bill/Cashier")->activeSelf());
   EXPECT_FALSE(w.Find("Hire/Marker")->activeSelf());
   EXPECT_FALSE(w.Get<engine::Collider>("Hire")->enabled());
-  EXPECT_EQ(Recorded::hires, std::vector<std::string>{"Sale_Point_Cashier_Shop2"});
-  EXPECT_EQ(Recorded::completions, std::vector<std::string>{"Quenlio|Sale_Point_Cashier_ShopShop2"});
+  EXPECT_EQ(w.Reported(),
+            (std::vector<std::string>{R"(Quenlio_Hire_Cashier_ {"Quenlo_Hire_Cashier":"Sale_Point_Cashier_Shop2"})",
+                                      "Quenlio_Hire_Cashier_Sale_Point_Cashier_Shop2",
+                                      R"(Complete ["Quenlio","Sale_Point_Cashier_ShopShop2"])"}));
 
   EXPECT_FALSE(w.Find("Upgrade")->activeSelf());
   w.StepSeconds(4.3);  // PayUntilIdle ran 0.5 s past the hire
@@ -91,16 +76,16 @@ TEST(HireCashier, TheHireStaffsTheBillCounterAndShowsTheUpgradeZoneFiveSecondsLa
 }
 
 TEST(HireCashier, TheDriveThruCashierStoresItsOwnKey) {
-  Recorded::Install();
-  ZoneWorld w(CashierFloor("DriveThruCounter", "Shop1", 10, 5), 100);
-  Recorded::Install();
+  ZoneWorld w(CashierFloor("DriveThruCounter", "Shop1", 10, 5) + kAnalyticsWrappers, 100);
   w.Enter("Hire");
   w.PayUntilIdle();
   EXPECT_EQ(w.prefs().GetInt("CashierAtDriveThruCounter"), 1);
   EXPECT_EQ(w.prefs().GetInt("CashierAtCustomerCounterShop1"), 0);
   EXPECT_FALSE(w.Get<BillCounter>("Bill")->isCashier) << "the sale counter's cashier is another hire";
-  EXPECT_EQ(Recorded::hires, std::vector<std::string>{"Drive_Thru_Cashier"});
-  EXPECT_EQ(Recorded::completions, std::vector<std::string>{"Quenlio|Drive_Thru_Cashier"});
+  EXPECT_EQ(w.Reported(),
+            (std::vector<std::string>{R"(Quenlio_Hire_Cashier_ {"Quenlo_Hire_Cashier":"Drive_Thru_Cashier"})",
+                                      "Quenlio_Hire_Cashier_Drive_Thru_Cashier",
+                                      R"(Complete ["Quenlio","Drive_Thru_Cashier"])"}));
 }
 
 TEST(HireCashier, WhatIsLeftToPayIsKeptAcrossLaunches) {

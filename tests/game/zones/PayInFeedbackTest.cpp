@@ -1,6 +1,6 @@
 // What paying in shows and reports besides the balance: the cash counter's shake on a refused
 // step (every zone but a machine's), the spend coins once per visit, and the analytics
-// reports of a bought Area, built only for the services that exist.
+// reports of a bought Area, letter for letter, built only for the services that exist.
 #include <gtest/gtest.h>
 
 #include "engine/ui/UiTypes.h"
@@ -87,52 +87,65 @@ TEST(PayInFeedback, TheSpendCoinsPlayOncePerVisit) {
   EXPECT_EQ(coins->freeCoinsTo(), 0) << "a new visit plays them again";
 }
 
-struct Reports {
-  static inline std::vector<std::string> unlocks;
-  static inline std::vector<std::string> completions;
-  static void Unlock(std::string_view v) { unlocks.emplace_back(v); }
-  static void Complete(std::string_view level, std::string_view sub) {
-    completions.push_back(std::string(level) + "|" + std::string(sub));
-  }
-};
+// An Area of `type` in `shop` whose unlocked object carries the given children.
+std::string UnlockZone(const char* type, const char* shop, const char* unlockedName, const std::string& children) {
+  return Zone("Z", 0.0f, "Area",
+              std::string(R"("Type": ")") + type + R"(", "shopname": ")" + shop +
+                  R"(", "Price": 10, "UnLockedObject": ")" + unlockedName + R"(", )" + Parts("Z")) +
+         R"(,
+      {"name": ")" +
+         unlockedName + R"(", "active": false, "position": [0, 0, 20], "children": [)" + children + "]}";
+}
 
-struct ReportCase {
-  const char* label;
-  const char* type;
-  bool eventService;
-  std::vector<std::string> unlocks;
-  std::vector<std::string> completions;
-};
+std::string Rack(const char* name, const char* salePoint, int counterId, const char* shop) {
+  return R"({"name": "Counter", "components": [{"type": "Counter", "CounterID": )" + std::to_string(counterId) +
+         R"(, "ShopNumber": ")" + shop + R"("}]},
+         {"name": "SalePoint", "components": [{"type": ")" +
+         salePoint + R"(", "ItemStorage": ")" + name + R"(/Counter"}]})";
+}
 
 TEST(PayInFeedback, ABoughtAreaReportsItsUnlockToTheServicesThatExist) {
-  const ReportCase cases[] = {
-      {"a room", "HR", true, {"Unlocked_Type_HR__Shop2"}, {"You|Area_UnlockUnlocked_TypeHR_Shop2"}},
+  const std::string rack2 = Rack("Unlocked", "SalePoint", 2, "Shop2");
+  struct Case {
+    const char* label;
+    std::string objects;
+    const char* wrappers;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"a machine in the first shop",
+       UnlockZone("Machine", "Shop1", "Machine1", ""),
+       kAnalyticsWrappers,
+       {R"(Quenlio_Unlock_Items_ {"Quenlo_Unlock_Items_":"Machine1_Type_Machine__Shop1"})",
+        "Quenlio_Unlock_Items_Machine1_Type_Machine__Shop1",
+        R"(Complete ["You","Area_UnlockMachine1_TypeMachine_Shop1"])"}},
+      {"a room",
+       UnlockZone("HR", "Shop2", "Unlocked", rack2),
+       kAnalyticsWrappers,
+       {R"(Quenlio_Unlock_Items_ {"Quenlo_Unlock_Items_":"Unlocked_Type_HR__Shop2"})",
+        "Quenlio_Unlock_Items_Unlocked_Type_HR__Shop2", R"(Complete ["You","Area_UnlockUnlocked_TypeHR_Shop2"])"}},
       {"a rack: its counter's number",
-       "Rack",
-       true,
-       {"Unlocked_Type_Rack2_Shop2"},
-       {"You|Area_UnlockUnlocked_TypeRack2Shop2"}},
-      {"no event service: no suffix", "HR", false, {}, {"You|Area_UnlockUnlocked_TypeHRShop2"}},
+       UnlockZone("Rack", "Shop2", "Unlocked", rack2),
+       kAnalyticsWrappers,
+       {R"(Quenlio_Unlock_Items_ {"Quenlo_Unlock_Items_":"Unlocked_Type_Rack2_Shop2"})",
+        "Quenlio_Unlock_Items_Unlocked_Type_Rack2_Shop2", R"(Complete ["You","Area_UnlockUnlocked_TypeRack2Shop2"])"}},
+      {"a dining table in the third shop: also its table number",
+       UnlockZone("Rack", "Shop3", "Table", Rack("Table", "DinningSalePoint", 7, "Shop3")),
+       kAnalyticsWrappers,
+       {"UnlockTableNumber_7", R"(Quenlio_Unlock_Items_ {"Quenlo_Unlock_Items_":"Table_Type_Rack7_Shop3"})",
+        "Quenlio_Unlock_Items_Table_Type_Rack7_Shop3", R"(Complete ["You","Area_UnlockTable_TypeRack7Shop3"])"}},
+      {"no event service: no suffix",
+       UnlockZone("HR", "Shop2", "Unlocked", rack2),
+       kProgressionWrapperOnly,
+       {R"(Complete ["You","Area_UnlockUnlocked_TypeHRShop2"])"}},
+      {"no wrappers: nothing", UnlockZone("Rack", "Shop2", "Unlocked", rack2), "", {}},
   };
-  for (const ReportCase& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ZoneWorld w(Zone("Z", 0.0f, "Area",
-                     std::string(R"("Type": ")") + c.type +
-                         R"(", "shopname": "Shop2", "Price": 10, "UnLockedObject": "Unlocked", )" + Parts("Z")) +
-                    R"(,
-      {"name": "Unlocked", "active": false, "position": [0, 0, 20],
-       "children": [{"name": "Counter", "components": [{"type": "Counter", "CounterID": 2, "ShopNumber": "Shop2"}]},
-                    {"name": "SalePoint", "components": [{"type": "SalePoint", "ItemStorage": "Unlocked/Counter"}]}]})",
-                100);
-    Reports::unlocks.clear();
-    Reports::completions.clear();
-    if (c.eventService) ZoneAnalytics::Unlock_Items = &Reports::Unlock;
-    ZoneAnalytics::Complete = &Reports::Complete;
+    ZoneWorld w(c.objects + c.wrappers, 100);
     w.Enter("Z");
     w.PayUntilIdle();
     ASSERT_TRUE(w.Get<Area>("Z")->IsUnLocked);
-    EXPECT_EQ(Reports::unlocks, c.unlocks);
-    EXPECT_EQ(Reports::completions, c.completions);
+    EXPECT_EQ(w.Reported(), c.sent);
   }
 }
 

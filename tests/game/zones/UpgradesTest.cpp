@@ -29,7 +29,7 @@ std::string NodeFloor() {
 }
 
 TEST(UpgradeNode, EachLevelCostsItsPriceAndShortensTheStationsTimeUntilTheLast) {
-  ZoneWorld w(NodeFloor(), 10000);
+  ZoneWorld w(NodeFloor() + kAnalyticsWrappers, 10000);
   auto* node = w.Get<UpgradeNode>("Node");
   auto* sale = w.Get<SalePoint>("Sale");
   ASSERT_NE(sale, nullptr);
@@ -57,6 +57,14 @@ TEST(UpgradeNode, EachLevelCostsItsPriceAndShortensTheStationsTimeUntilTheLast) 
   EXPECT_TRUE(node->isFullUpgraded);
   EXPECT_FALSE(w.Find("Node")->activeSelf()) << "hidden after the last level";
   EXPECT_EQ(w.cash(), 10000 - 6000);
+  // Each level to the event service as the node's name and the level reached; no progression.
+  std::vector<std::string> reported;
+  for (int level = 1; level <= 3; ++level) {
+    const std::string value = "Node" + std::to_string(level);
+    reported.push_back(R"(Quenlio_Upgrade_Items_ {"Quenlo_Upgrade_Items_":")" + value + R"("})");
+    reported.push_back("Quenlio_Upgrade_Items_" + value);
+  }
+  EXPECT_EQ(w.Reported(), reported);
 
   w.Restart();
   EXPECT_FALSE(w.Find("Node")->activeSelf());
@@ -175,7 +183,7 @@ std::string MachineFloor() {
 }
 
 TEST(MachineUpgrade, EachLevelRaisesTheMachinesCapacityAndRestartsItsProduction) {
-  ZoneWorld w(MachineFloor(), 100000);
+  ZoneWorld w(MachineFloor() + kAnalyticsWrappers, 100000);
   auto* oven = w.Get<Machine>("Oven");
   const Helper::MachineData table = oven->MachineData.config()->Data;  // a copy: outlives the launch
   ASSERT_GE(table.MaxUpgradeLevel, 1);
@@ -200,6 +208,14 @@ TEST(MachineUpgrade, EachLevelRaisesTheMachinesCapacityAndRestartsItsProduction)
     w.Leave();
   }
   EXPECT_FALSE(w.Find("MachineZone")->activeSelf()) << "hidden after the last level";
+  std::vector<std::string> reported;
+  for (int level = 1; level <= table.MaxUpgradeLevel; ++level) {
+    const std::string value = "Oven" + std::to_string(level);
+    reported.push_back(R"(Quenlio_Upgrade_Items_ {"Quenlo_Upgrade_Items_":")" + value + R"("})");
+    reported.push_back("Quenlio_Upgrade_Items_" + value);
+    reported.push_back(R"(Complete ["Quenlio","Machine_Upgrade)" + value + R"("])");
+  }
+  EXPECT_EQ(w.Reported(), reported);
 
   w.Restart();
   EXPECT_FALSE(w.Find("MachineZone")->activeSelf());

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/analytics/AnalyticsServices.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
@@ -22,6 +23,7 @@
 #include "engine/scene/World.h"
 #include "game/core/GlobalData.h"
 #include "game/zones/ZoneLinks.h"
+#include "tests/engine/analytics/AnalyticsTempDir.h"
 #include "tests/support/GameWorld.h"
 
 namespace zones_test {
@@ -36,6 +38,12 @@ inline const char* kZoneSounds = R"({"sampleRate": 8000, "sounds": [
   {"name": "ribbon", "type": "SFX", "clip": {"kind": "tone", "freq": 900, "seconds": 0.2}}
 ]})";
 const glm::vec3 kAway{0.0f, 0.0f, -30.0f};
+
+// The game's two analytics wrappers on one object, to append to a test's objects; or one of them.
+inline const char* kAnalyticsWrappers = R"(,
+    {"name": "Analytics", "components": [{"type": "EventAnalyticsConnection"}, {"type": "AnalyticsMediator"}]})";
+inline const char* kProgressionWrapperOnly = R"(,
+    {"name": "Analytics", "components": [{"type": "AnalyticsMediator"}]})";
 
 // One zone object: a 2 x 2 trigger on the floor at x, its floor marker, its price label and
 // its bar (background of y scale 1 with the filler as first child), carrying `type` with the
@@ -68,7 +76,6 @@ class ZoneWorld {
     for (const auto& [key, value] : stored) store_.SetInt(key, value);
     Launch();
   }
-  ~ZoneWorld() { ZoneAnalytics::Clear(); }
 
   // Quits the running game (its quit notification runs) and launches it again on the same store.
   void Restart() {
@@ -89,6 +96,12 @@ class ZoneWorld {
     engine::GameObject* o = Find(path);
     return o ? o->GetComponent<T>() : nullptr;
   }
+
+  // What the zones sent to analytics in every launch so far (the analytics wrappers are
+  // objects the test puts in its scene: kAnalyticsWrappers). Each launch collects from its
+  // first frame, as if the connection had already been made.
+  const std::string analyticsFile() const { return analyticsDir_.File("analytics.jsonl"); }
+  std::vector<std::string> Reported() const { return analyticstest::Sent(analyticsFile()); }
 
   // Every scene the game asked for, in every launch so far.
   std::vector<std::string> sceneRequests;
@@ -125,8 +138,12 @@ class ZoneWorld {
   void Launch() {
     if (g_) Keep();
     g_.reset();
-    ZoneAnalytics::Clear();
-    g_ = std::make_unique<testsupport::GameWorld>(kSeed);
+    game::WorldParts parts = testsupport::GameWorld::Quiet();
+    parts.analytics = std::make_unique<engine::AnalyticsServices>(analyticsFile());
+    g_ = std::make_unique<testsupport::GameWorld>(kSeed, std::move(parts));
+    engine::EventAnalytics& events = engine::AnalyticsServices::Of(&g_->world)->events();
+    events.SetConsent({{engine::ConsentType::AnalyticsStorage, engine::ConsentStatus::Granted}});
+    events.SetAnalyticsCollectionEnabled(true);
     for (const auto& e : store_.All()) {
       switch (e.type) {
         case engine::PreferenceStore::Type::Int:
@@ -184,6 +201,7 @@ class ZoneWorld {
   engine::LogCapture log_;
   std::string objects_;
   engine::MemoryPreferenceStore store_;
+  analyticstest::TempDir analyticsDir_;  // every launch reports to the same file
   std::unique_ptr<testsupport::GameWorld> g_;
 };
 
