@@ -15,6 +15,7 @@
 #include "app/Runner.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/input/Input.h"
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlInput.h"
@@ -68,6 +69,22 @@ bool FindFont(std::string& path, std::string& error) {
       "no font for the game's text: DejaVuSans.ttf not found (install fonts-dejavu-core, or set SHOPSTACK_FONT "
       "to a .ttf file)";
   return false;
+}
+
+// SHOPSTACK_SAMPLES: the window's multisampling, 0 to 16 (default 4). 0 or 1 asks for a
+// plain window, for a driver whose multisampled windows are slow or broken; the renderer
+// then smooths edges in a multisampled framebuffer of its own.
+bool WindowSamples(int& samples, std::string& error) {
+  const char* env = std::getenv("SHOPSTACK_SAMPLES");
+  if (!env || !*env) return true;
+  char* end = nullptr;
+  const long n = std::strtol(env, &end, 10);
+  if (*end != '\0' || n < 0 || n > 16) {
+    error = "SHOPSTACK_SAMPLES=" + engine::Printable(env) + ": expected a number of samples from 0 to 16";
+    return false;
+  }
+  samples = static_cast<int>(n);
+  return true;
 }
 
 // The video drivers SDL may try, into `out` ("" leaves the choice to SDL, which reads
@@ -144,6 +161,7 @@ bool DesktopFrontEnd::Open(const Options& options, engine::World& world, std::st
   engine::sdl::WindowSettings settings;
   settings.width = options.windowWidth;
   settings.height = options.windowHeight;
+  if (!WindowSamples(settings.samples, error)) return false;
   if (!VideoDrivers(screenshotRun_, settings.videoDrivers)) {
     error =
         "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless or "

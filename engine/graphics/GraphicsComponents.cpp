@@ -3,6 +3,7 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/Motion.h"
 #include "engine/graphics/ParticleBurst.h"
 #include "engine/graphics/ShowEffect.h"
 #include "engine/graphics/SpriteRenderer.h"
@@ -17,6 +18,7 @@ void RegisterGraphicsComponents(ComponentRegistry& registry) {
   registry.Add<Light>();
   registry.Add<BlobShadow>();
   registry.Add<ShowEffect>();
+  registry.Add<Motion>();
 }
 
 }  // namespace engine

@@ -147,6 +147,12 @@ bool Renderer::BindMultisampleTarget() {
       Log::Warning("Renderer: no multisampled framebuffer here; edges are not smoothed");
       return false;
     }
+    if (!ownTargetAnnounced_) {
+      ownTargetAnnounced_ = true;
+      Log::Info(
+          "Renderer: the window has no multisampling; edges are smoothed in a 4x multisampled framebuffer "
+          "of the renderer's own");
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
   return true;

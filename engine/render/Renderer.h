@@ -146,6 +146,7 @@ class Renderer final : public WorldModule {
   GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   int msaaWidth_ = 0, msaaHeight_ = 0;
   bool msaaFailed_ = false;
+  bool ownTargetAnnounced_ = false;
   std::function<void()> present_;
 
   std::string screenshotPath_;

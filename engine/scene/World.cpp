@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/InstanceSlot.h"
+#include "engine/scene/SceneClock.h"
 
 namespace engine {
 namespace {
@@ -25,6 +26,7 @@ World::World(WorldConfig config) : config_(config), random_(config.seed), tweens
   if (config_.maxFixedStepsPerFrame < 1) config_.maxFixedStepsPerFrame = 1;
   LiveWorlds().push_back(this);
   gCurrent = this;
+  AddModule(std::make_unique<SceneClock>());
 }
 
 World::~World() {

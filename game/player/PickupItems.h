@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/tween/TweenManager.h"
 #include "game/core/Helper.h"
 
 class PickupItems final : public engine::Behaviour {
@@ -26,4 +27,15 @@ class PickupItems final : public engine::Behaviour {
   void ApplyCarriedScale();
   // The scale recorded on creation.
   void RestoreOriginalScale();
+
+  // Goods land with a little squash, wider and lower and back, once the placing jump that
+  // ends `afterSeconds` from now is over. Only the look: the squash always ends on the
+  // scale the item had, and ends at once when the item's scale is set again (taken by a
+  // carrier), so it never fights the carried size.
+  void SquashOnLanding(float afterSeconds);
+  void EndSquash();
+  bool squashing() const;
+
+ private:
+  engine::TweenHandle squash_;
 };

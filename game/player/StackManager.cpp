@@ -205,6 +205,7 @@ void StackManager::GenerateStack(engine::GameObject* item, engine::Transform* po
   else
     tweens.Jump(moving, destination, kGlobalPlacePower, 1, kMoveSeconds).SetEase(engine::Ease::InOutBack);
   tweens.LocalRotate(moving, glm::vec3(0.0f), kMoveSeconds);
+  pickup->SquashOnLanding(kMoveSeconds);
 
   stack->items.push_back(item);
   switch (pickup->ItemType) {
@@ -258,6 +259,7 @@ void StackManager::GenerateStackAtRack(engine::GameObject* item, engine::Transfo
   engine::Transform* moving = item->transform();
   tweens.LocalJump(moving, destination, power, 1, kMoveSeconds).SetEase(engine::Ease::InOutBack);
   tweens.LocalRotate(moving, glm::vec3(0.0f), kMoveSeconds);
+  pickup->SquashOnLanding(kMoveSeconds);
 
   stack->items.push_back(item);
   stack->distanceY += stack->OffsetFor(pickup->ItemType);

@@ -160,6 +160,9 @@ engine::Routine Machine::ProductionRoutine() {
 }
 
 void Machine::GenerateItems() {
+  // "On" shows the machine at work (its moving parts) while the item is being made; it
+  // goes false again once the item is on the rack.
+  if (engine::Animator* animator = MachineAnimator.Get()) animator->SetBool("On", true);
   engine::TweenManager& tweens = world()->tweens();
   engine::Ref<Machine> self(this);
   tweens

@@ -44,7 +44,7 @@ class Machine final : public engine::Behaviour {
   Helper::ItemType itemType = Helper::ItemType::Item;
   std::vector<Helper::StackData> stackData;       // [0]: the output rack
   engine::Ref<engine::GameObject> MaxObject;      // shown while the output is at capacity
-  engine::Ref<engine::Animator> MachineAnimator;  // "On" goes false after each item
+  engine::Ref<engine::Animator> MachineAnimator;  // "On" while an item is made, false after it
   std::string MachineSound;                       // the hum's sound name; empty: a silent machine
   float TimeToProduceItem = 0.1f;                 // seconds before a started item appears
   int machineID = 0;  // number in its shop; also the delay in seconds of its first truck call

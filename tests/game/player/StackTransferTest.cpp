@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/player/PickupItems.h"
 #include "game/player/SandboxSource.h"
 #include "game/player/StackManager.h"
 #include "game/staff/Worker.h"
@@ -299,6 +300,67 @@ TEST(StackTransferTest, GenerateStackAtRackLandsExactlyOnTheNextPlace) {
     EXPECT_EQ(extra->transform()->position(), glm::vec3(9.0f, 0.0f, 9.0f));
     EXPECT_EQ(stacks[0].items.size(), 3u);
   }
+}
+
+TEST(StackTransferTest, PlacedGoodsSquashAsTheyLandAndSettleOnTheirOwnScale) {
+  // Both placing operations: the squash comes after the 0.5 s jump, widens and lowers the
+  // good, and ends exactly on the scale it had.
+  for (bool atRack : {true, false}) {
+    SCOPED_TRACE(atRack ? "GenerateStackAtRack" : "GenerateStack");
+    PlayerWorld w;
+    engine::GameObject* pileParent = w.world.CreateObject("Pile");
+    engine::GameObject* point = w.world.CreateObject("GeneratePosition");
+    std::vector<Helper::StackData> stacks{MakePile(0.25f)};
+    stacks[0].parent = pileParent->transform();
+    engine::GameObject* place = w.world.CreateObject("Place0", pileParent->transform());
+    stacks[0].RackPlace.push_back(place->transform());
+    engine::GameObject* item = w.MakeItem(ItemType::Item, "Box", {2.0f, 0.0f, 2.0f});
+    const glm::vec3 rest{1.5f, 0.8f, 1.2f};
+    item->transform()->SetLocalScale(rest);
+    if (atRack)
+      StackManager::Instance()->GenerateStackAtRack(item, point->transform(), stacks, 0, WorldSpace::Global,
+                                                    Helper::AreaType::Machine);
+    else
+      StackManager::Instance()->GenerateStack(item, point->transform(), stacks, 0, WorldSpace::Global);
+
+    float widest = 0.0f, lowest = 10.0f;
+    for (int f = 0; f < 29; ++f) {  // the jump: the good keeps its size in the air
+      w.Step();
+      EXPECT_EQ(item->transform()->localScale(), rest) << "frame " << f;
+    }
+    for (int f = 0; f < 30; ++f) {
+      w.Step();
+      widest = std::max(widest, item->transform()->localScale().x / rest.x);
+      lowest = std::min(lowest, item->transform()->localScale().y / rest.y);
+    }
+    EXPECT_GT(widest, 1.1f);
+    EXPECT_LT(lowest, 0.85f);
+    EXPECT_GT(lowest, 0.5f) << "a squash, not a flattening";
+    EXPECT_EQ(item->transform()->localScale(), rest) << "settled on its own scale";
+    EXPECT_FALSE(item->GetComponent<PickupItems>()->squashing());
+  }
+}
+
+TEST(StackTransferTest, AGoodTakenWhileItSquashesKeepsTheCarriedScale) {
+  PlayerWorld w;
+  w.column->Enable_WaterThrow = false;
+  Station station(w, {});
+  engine::GameObject* place = w.world.CreateObject("Place0");
+  place->transform()->SetPosition({3.0f, 0.0f, 0.0f});
+  station.stacks[0].RackPlace.push_back(place->transform());
+  engine::GameObject* item = w.MakeItem(ItemType::Item, "Box", {3.0f, 0.0f, 1.0f});
+  auto* pickup = item->GetComponent<PickupItems>();
+  pickup->decreasedSizeOnPickUp = true;
+  pickup->sizeX = pickup->sizeY = pickup->sizeZ = 0.5f;
+  StackManager::Instance()->GenerateStackAtRack(item, nullptr, station.stacks, 0, WorldSpace::Global,
+                                                Helper::AreaType::Machine);
+  w.StepSeconds(0.55);
+  ASSERT_TRUE(pickup->squashing());
+  ASSERT_NE(item->transform()->localScale(), glm::vec3(1.0f)) << "caught mid-squash";
+  Give(w, station);
+  EXPECT_FALSE(pickup->squashing());
+  w.StepSeconds(1.0);
+  EXPECT_EQ(item->transform()->localScale(), glm::vec3(0.5f)) << "carried size, whatever the squash was doing";
 }
 
 struct PileCase {

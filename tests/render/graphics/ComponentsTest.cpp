@@ -10,9 +10,11 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/Motion.h"
 #include "engine/graphics/ParticleBurst.h"
 #include "engine/graphics/ShowEffect.h"
 #include "engine/graphics/SpriteRenderer.h"
+#include "engine/scene/SceneClock.h"
 #include "tests/render/graphics/GraphicsFixture.h"
 
 namespace engine::graphics_test {
@@ -233,6 +235,152 @@ TEST_F(Components, AShowEffectCelebratesAnObjectShownInPlayButNotOneRestoredAtTh
   world_.FindAny("Bought")->SetActive(false);
   world_.FindAny("Bought")->SetActive(true);
   EXPECT_EQ(bought->shows(), 2);
+}
+
+TEST_F(Components, TheQuietStartCountsFromTheScenesLoadNotTheProgramsStart) {
+  // The game scene comes after a splash: what it restores as it wakes is not a purchase.
+  StepSeconds(2.5);
+  world_.GetModule<SceneClock>()->SceneLoaded(world_);  // as World::LoadSceneNow does
+  Load(R"([{"name": "Restored", "active": false, "components": [{"type": "ShowEffect", "bursts": ["Restored/Sparks"]}],
+            "children": [{"name": "Sparks", "components": [{"type": "ParticleBurst", "lifetime": 0.5}]}]}])");
+  StepSeconds(0.2);
+  world_.FindAny("Restored")->SetActive(true);
+  EXPECT_EQ(Get<ShowEffect>("Restored")->shows(), 0);
+  EXPECT_FALSE(Get<ParticleBurst>("Restored/Sparks")->isPlaying());
+}
+
+TEST_F(Components, AShownObjectsPiecesPopUpFromSmallOvershootAndSettleOnTheirOwnScale) {
+  Load(R"([{"name": "Shelf", "active": false,
+            "components": [{"type": "ShowEffect", "bounce": ["Shelf/Look"], "bounceFrom": 0.4,
+                            "bounceSeconds": 0.5}],
+            "children": [{"name": "Look", "scale": [2, 1, 1], "components": [{"type": "MeshRenderer"}]},
+                         {"name": "Body", "scale": [3, 3, 3]}]}])");
+  StepSeconds(1.5);
+  GameObject* shelf = world_.FindAny("Shelf");
+  Transform* look = world_.FindAny("Shelf/Look")->transform();
+  const glm::vec3 rest{2, 1, 1};
+  shelf->SetActive(true);
+  EXPECT_EQ(look->localScale(), rest * 0.4f) << "starts small";
+  float biggest = 0.0f;
+  for (int f = 0; f < 40; ++f) {
+    world_.Step(kFrame);
+    biggest = std::max(biggest, look->localScale().y);
+  }
+  EXPECT_GT(biggest, 1.05f) << "overshoots: a bounce";
+  EXPECT_LT(biggest, 1.4f);
+  EXPECT_EQ(look->localScale(), rest);
+  EXPECT_EQ(world_.FindAny("Shelf/Body")->transform()->localScale(), glm::vec3(3)) << "only the listed pieces";
+  EXPECT_EQ(shelf->transform()->localScale(), glm::vec3(1));
+
+  // Hidden mid-pop and shown again: the piece is never left small, and pops from its own size.
+  shelf->SetActive(false);
+  shelf->SetActive(true);
+  StepSeconds(0.1);
+  shelf->SetActive(false);
+  EXPECT_EQ(look->localScale(), rest);
+  shelf->SetActive(true);
+  StepSeconds(1.0);
+  EXPECT_EQ(look->localScale(), rest);
+}
+
+// A machine whose animator's "On" drives a spinning fan, a pumping hopper and a door leaf.
+constexpr const char* kWorkingParts = R"([{"name": "Machine", "components": [{"type": "Animator"}], "children": [
+    {"name": "Fan", "rotation": [0, 0, 90],
+     "components": [{"type": "Motion", "kind": "Spin", "axis": [0, 2, 0], "rate": 2, "drive": "On", "easeSeconds": 0.25}]},
+    {"name": "Hopper", "position": [0, 1, 0],
+     "components": [{"type": "Motion", "kind": "Pump", "axis": [0, 1, 0], "amount": 0.1, "rate": 3, "drive": "On",
+                     "easeSeconds": 0.25, "holdSeconds": 0.5}]},
+    {"name": "Leaf", "position": [-0.75, 0, 0],
+     "components": [{"type": "Motion", "kind": "Slide", "axis": [-1, 0, 0], "amount": 1.3, "drive": "On",
+                     "easeSeconds": 0.5}]},
+    {"name": "Always", "components": [{"type": "Motion", "rate": 0.3}]}]}])";
+
+TEST_F(Components, DrivenPartsMoveWhileTheirAnimatorSaysSoAndComeBackToRest) {
+  Load(kWorkingParts);
+  auto* fan = Get<Motion>("Machine/Fan");
+  auto* hopper = Get<Motion>("Machine/Hopper");
+  Transform* fanT = world_.FindAny("Machine/Fan")->transform();
+  Transform* hopperT = world_.FindAny("Machine/Hopper")->transform();
+  Transform* leafT = world_.FindAny("Machine/Leaf")->transform();
+  const glm::quat fanRest = fanT->localRotation();
+  StepSeconds(1.0);
+  EXPECT_LT(glm::angle(fanT->localRotation() * glm::inverse(fanRest)), 1e-3f) << "still while the machine is off";
+  EXPECT_EQ(hopperT->localPosition(), glm::vec3(0, 1, 0));
+  EXPECT_EQ(leafT->localPosition(), glm::vec3(-0.75f, 0, 0));
+  EXPECT_GT(Get<Motion>("Machine/Always")->turned(), 0.0f) << "no drive: always running";
+
+  Get<Animator>("Machine")->SetBool("On", true);
+  StepSeconds(0.25);
+  EXPECT_FLOAT_EQ(fan->level(), 1.0f) << "eased in";
+  const float before = fan->turned();
+  StepSeconds(0.1);
+  // Two turns a second about its own (normalised) axis: 0.2 of a turn in 0.1 s.
+  EXPECT_NEAR(std::remainder(fan->turned() - before, 6.2831853f), 0.2f * 6.2831853f, 1e-3f);
+  const glm::quat expected = fanRest * glm::angleAxis(fan->turned(), glm::vec3(0, 1, 0));
+  EXPECT_LT(glm::angle(fanT->localRotation() * glm::inverse(expected)), 1e-3f);
+  float low = 10.0f, high = -10.0f;
+  for (int f = 0; f < 40; ++f) {
+    world_.Step(kFrame);
+    low = std::min(low, hopperT->localPosition().y);
+    high = std::max(high, hopperT->localPosition().y);
+  }
+  EXPECT_NEAR(low, 1.0f, 0.01f);
+  EXPECT_NEAR(high, 1.1f, 0.01f) << "strokes of its amount along its axis";
+  EXPECT_NEAR(leafT->localPosition().x, -2.05f, 1e-5f) << "slid open";
+
+  Get<Animator>("Machine")->SetBool("On", false);
+  StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(fan->level(), 0.0f);
+  EXPECT_FLOAT_EQ(hopper->level(), 1.0f) << "held on after the drive went off";
+  const glm::quat stopped = fanT->localRotation();
+  StepSeconds(1.0);
+  EXPECT_EQ(fanT->localRotation(), stopped) << "a stopped fan stays where it stopped";
+  EXPECT_FLOAT_EQ(hopper->level(), 0.0f);
+  EXPECT_EQ(hopperT->localPosition(), glm::vec3(0, 1, 0)) << "back at rest";
+  EXPECT_NEAR(leafT->localPosition().x, -0.75f, 1e-6f) << "slid shut";
+}
+
+TEST_F(Components, AWheelTurnsAsFarAsItsCarrierTravelsAcrossItsAxle) {
+  // A truck facing +z with a wheel whose axle (its local y, a cylinder's axis) lies along x.
+  Load(R"([{"name": "Truck", "children": [{"name": "Wheel", "position": [-0.8, 0.3, 1], "rotation": [0, 0, 90],
+            "components": [{"type": "Motion", "kind": "Roll", "axis": [0, 1, 0], "amount": 0.5}]}]}])");
+  auto* wheel = Get<Motion>("Truck/Wheel");
+  Transform* wheelT = world_.FindAny("Truck/Wheel")->transform();
+  Transform* truck = world_.FindAny("Truck")->transform();
+  world_.Step(kFrame);
+  // The wheel's own direction that points up at rest: rolling forward takes it forward.
+  const glm::vec3 top = glm::inverse(wheelT->rotation()) * glm::vec3(0, 1, 0);
+  constexpr float kPi = 3.14159265f;
+  struct Move {
+    const char* label;
+    glm::vec3 by;
+    float turn;  // radians about the wheel's axle (which points to -x here), radius 0.5
+  };
+  const Move moves[] = {{"forward a quarter turn's road", {0, 0, 0.25f * kPi}, -kPi / 2},
+                        {"back again", {0, 0, -0.25f * kPi}, kPi / 2},
+                        {"along the axle: no roll", {2, 0, 0}, 0.0f},
+                        {"forward, in small steps", {0, 0, 0.5f}, -1.0f}};
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.label);
+    const float before = wheel->turned();
+    const int frames = 10;
+    for (int f = 0; f < frames; ++f) {
+      truck->SetPosition(truck->position() + m.by / float(frames));
+      world_.Step(kFrame);
+    }
+    EXPECT_NEAR(std::remainder(wheel->turned() - before, 2 * kPi), m.turn, 1e-4f);
+    if (&m == &moves[0]) {
+      EXPECT_NEAR(glm::dot(wheelT->rotation() * top, glm::vec3(0, 0, 1)), 1.0f, 1e-3f)
+          << "a quarter turn forward brings the top of the wheel to its front";
+    }
+  }
+  // Turned round, the truck's forward is -z: driving forward rolls the wheel the same way round.
+  truck->SetEulerAngles({0, 180, 0});
+  world_.Step(kFrame);
+  const float before = wheel->turned();
+  truck->SetPosition(truck->position() + glm::vec3(0, 0, -0.5f));
+  world_.Step(kFrame);
+  EXPECT_NEAR(std::remainder(wheel->turned() - before, 2 * kPi), -1.0f, 1e-4f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The window's picture: the room scene's screenshot shows each object in its colour where
 // the camera maths puts it, the character walks where a script steers it, the same command
 // gives the same picture, and the whole scene takes a handful of draw calls.
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -201,6 +202,47 @@ TEST_F(Screenshot, TheCharacterWalksWhereTheScriptSteersAndTheSamePictureComesAg
   for (int y = 80; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) differing += first.At(x, y) != second.At(x, y);
   EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(Screenshot, AWindowWithoutMultisamplingIsSmoothedByTheRenderersOwnFramebuffer) {
+  // The same moment twice: in the usual 4x multisampled window, and in a plain window
+  // (SHOPSTACK_SAMPLES=0), where the renderer draws into a multisampled framebuffer of its
+  // own and resolves it into the window.
+  auto shoot = [&](const char* name, const std::string& environment, RunResult& run) {
+    const fs::path shot = dir_ / name;
+    run = RunWindowed(
+        "--scene Room --fresh --data-dir " + (dir_ / name).string() + ".data --screenshot " + shot.string() + " --at 1",
+        dir_, environment);
+    Image image;
+    std::string error;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(LoadPng(shot, image, error)) << error;
+    return image;
+  };
+  RunResult windowRun, ownRun;
+  const Image window = shoot("window.png", "", windowRun);
+  const Image own = shoot("own.png", "SHOPSTACK_SAMPLES=0", ownRun);
+  EXPECT_NE(LineWith(windowRun, "the window's framebuffer has 4 samples a pixel"), "") << windowRun.err;
+  EXPECT_EQ(LineWith(windowRun, "of the renderer's own"), "");
+  EXPECT_EQ(LineWith(ownRun, "the window's framebuffer has 4 samples"), "") << ownRun.err;
+  EXPECT_NE(LineWith(ownRun, "edges are smoothed in a 4x multisampled framebuffer of the renderer's own"), "")
+      << ownRun.err;
+  ASSERT_EQ(own.rgb.size(), window.rgb.size());
+
+  // The multisampled window's picture has smoothed edges (the screenshot resolves it); the
+  // plain window's must match it but for rounding. Drawn with hard edges instead, about
+  // 0.35 % of the colour values of this picture differ by more than 24; smoothed both ways,
+  // under 0.04 %.
+  size_t differing = 0;
+  for (size_t i = 0; i < own.rgb.size(); ++i) differing += std::abs(int(own.rgb[i]) - int(window.rgb[i])) > 24;
+  EXPECT_LT(differing, own.rgb.size() / 1000) << "the two pictures are the same but for rounding";
+
+  // A value that is no sample count is named, and nothing opens.
+  RunResult bad;
+  bad = RunShopstack("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SHOPSTACK_SAMPLES=lots",
+                     "--scene Room --data-dir " + (dir_ / "bad").string(), dir_);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(LineWith(bad, "SHOPSTACK_SAMPLES=lots: expected a number of samples from 0 to 16"), "") << bad.err;
 }
 
 }  // namespace
