@@ -42,10 +42,17 @@ void main() {
   if (mode == 1) {
     alpha = texture(uAtlas, vUv).r;
   } else if (mode == 2) {
-    // Signed distance: 0.5 on the outline; the edge is antialiased over about a pixel.
+    // Signed distance: 0.5 on the outline; the edge is antialiased over about a pixel. Text
+    // drawn far smaller than it was baked (a zone's caption across the shop) has strokes
+    // thinner than a pixel, which one sample a pixel misses whole ("H" losing a stem): four
+    // samples spread over the pixel's footprint keep them, as a faint line.
     float d = texture(uAtlas, vUv).r;
     float w = max(fwidth(d) * 0.7, 1e-3);
-    alpha = smoothstep(0.5 - w, 0.5 + w, d);
+    vec2 dx = 0.25 * dFdx(vUv), dy = 0.25 * dFdy(vUv);
+    alpha = 0.25 * (smoothstep(0.5 - w, 0.5 + w, texture(uAtlas, vUv + dx + dy).r) +
+                    smoothstep(0.5 - w, 0.5 + w, texture(uAtlas, vUv - dx + dy).r) +
+                    smoothstep(0.5 - w, 0.5 + w, texture(uAtlas, vUv + dx - dy).r) +
+                    smoothstep(0.5 - w, 0.5 + w, texture(uAtlas, vUv - dx - dy).r));
   }
   if (vParams.y >= 0.0) {
     vec2 d = vLocal - 0.5;
