@@ -26,10 +26,14 @@
 #include "game/production/ItemTruck.h"
 #include "game/production/Machine.h"
 #include "game/production/PackageItem.h"
+#include "game/production/PackagePickup.h"
 #include "game/production/PizzaMachine.h"
 #include "game/production/StopBehindTraffic.h"
 #include "game/selling/Counter.h"
+#include "game/selling/DriveThruManager.h"
 #include "game/selling/StoreManager.h"
+#include "game/selling/TableManager.h"
+#include "game/selling/Trash.h"
 #include "game/services/AnalyticsMediator.h"
 #include "game/services/EventAnalyticsConnection.h"
 #include "game/services/InternetCheck.h"
@@ -62,11 +66,15 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.AddKeyed<Machine>();  // saves under "MachineData" + its object's name
   registry.Add<PizzaMachine>();
   registry.Add<PackageItem>();
+  registry.Add<PackagePickup>();
   registry.Add<ItemTruck>();
   registry.Add<StopBehindTraffic>();
   // selling
   registry.Add<StoreManager>();
   registry.AddKeyed<Counter>();  // saves under "CounterData" + its object's name
+  registry.Add<TableManager>();
+  registry.Add<Trash>();
+  registry.Add<DriveThruManager>();
   // economy
   registry.Add<_CoinsManager>();
   registry.Add<CoinsManager>();

@@ -1,16 +1,15 @@
 // The scene-wide registry's fields. The registry's class sits in game/core, below every
 // manager it names, so its fields are listed here, at the top of game/, where every manager's
-// class can be seen and each reference is checked against its type. Managers not in the game
-// yet are checked by their type name (NamedRef.h) until their classes are.
+// class can be seen and each reference is checked against its type.
 #include "game/core/CompulsoryActivation.h"
 #include "game/core/DataHandler.h"
 #include "game/core/InstanceManager.h"
-#include "game/core/NamedRef.h"
 #include "game/player/PlayerIAP.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/Stack_Controller.h"
 #include "game/progression/PlayerUpgradeManager.h"
 #include "game/selling/CustomerManager.h"
+#include "game/selling/DriveThruManager.h"
 #include "game/selling/StoreManager.h"
 #include "game/services/VibrationExample.h"
 #include "game/staff/WorkerManager.h"
@@ -27,7 +26,7 @@ void InstanceManager::Reflect(engine::Reflector& r) {
   r.Field("vibrationManager", vibrationManager);
   r.Field("storeManager", storeManager);
   r.Field("customerManager", customerManager);
-  ReflectNamedRef<"DriveThruManager">(r, "driveThruManager", driveThruManager);
+  r.Field("driveThruManager", driveThruManager);
   r.Field("workerManager", workerManager);
   r.Field("playerMovement", playerMovement);
   r.Field("playerUpgradeManager", playerUpgradeManager);

@@ -11,13 +11,12 @@
 #include "game/core/DataHandler.h"
 #include "game/core/GlobalData.h"
 #include "game/core/InstanceManager.h"
-#include "game/core/NamedRef.h"
+#include "game/core/ShopContext.h"
 #include "game/player/LerpManager.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/StackManager.h"
 #include "game/player/Stack_Controller.h"
 #include "game/production/ItemTruck.h"
-#include "game/core/ShopContext.h"
 #include "game/services/SoundManager.h"
 #include "game/staff/Worker.h"
 #include "game/tutorial/GameFlowManager.h"
@@ -34,25 +33,6 @@ constexpr float kPlayerJumpSeconds = 0.5f;
 constexpr float kTruckCallDelay = 1.5f;
 constexpr int kTruckCallLimit = 9;  // more items than this out: the truck is not needed
 }  // namespace
-
-void Machine::Reflect(engine::Reflector& r) {
-  ReflectNamedRef<"StoreManager">(r, "storeManager", storeManager);
-  r.Field("MachineData", MachineData.source);
-  r.Field("StackPosition", StackPosition);
-  r.Field("GeneratePosition", GeneratePosition);
-  r.Field("StartPosition", StartPosition);
-  r.Field("itemType", itemType);
-  r.Field("stackData", stackData);
-  r.Field("MaxObject", MaxObject);
-  r.Field("MachineAnimator", MachineAnimator);
-  r.Field("MachineSound", MachineSound);
-  r.Field("TimeToProduceItem", TimeToProduceItem);
-  r.Field("machineID", machineID);
-  r.Field("UpgradeEffects", UpgradeEffects);
-  r.Field("Truck", Truck);
-  r.Field("isTruckNeedForItem", isTruckNeedForItem);
-  r.Field("needTruckInstant", needTruckInstant);
-}
 
 std::string Machine::Where() const { return "Machine on " + (gameObject() ? gameObject()->Path() : std::string("?")); }
 

@@ -6,13 +6,15 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/core/GlobalData.h"
-#include "game/core/NamedRef.h"
 #include "game/core/Ranges.h"
 #include "game/core/ShopContext.h"
 #include "game/production/Machine.h"
+#include "game/production/PackagePickup.h"
 #include "game/selling/Counter.h"
 #include "game/selling/CustomerManager.h"
 #include "game/selling/SalePoint.h"
+#include "game/selling/TableManager.h"
+#include "game/selling/Trash.h"
 
 namespace {
 constexpr size_t kMachineViewSize = 2;  // a shop has at most two production machines
@@ -24,9 +26,9 @@ void StoreManager::Reflect(engine::Reflector& r) {
   r.Field("PackageCounter", PackageCounter);
   r.Field("DriveThruCounter", DriveThruCounter);
   r.Field("Machines", Machines);
-  ReflectNamedRef<"TableManager">(r, "Tables", Tables);
-  ReflectNamedRef<"Trash">(r, "TrashBox", TrashBox);
-  ReflectNamedRef<"PackagePickup">(r, "PackageBox", PackageBox);
+  r.Field("Tables", Tables);
+  r.Field("TrashBox", TrashBox);
+  r.Field("PackageBox", PackageBox);
   r.Field("itemRacks", itemRacks, ranges::kRacks);
   r.Field("cashierCounters", cashierCounters);
   r.Field("salePointAtCurrentRack", salePointAtCurrentRack);
