@@ -85,8 +85,12 @@ void WheelManager::OnDisable() {
         GlobalEvents::RewardHandler::Of<&WheelManager::OnRewardedAd>(this);
     subscribed_ = false;
   }
-  // The object going away ended the run's routine: its prize is lost, the wait already began.
-  if (running_) engine::Log::Info("Spin wheel hidden during a run: no prize");
+  // A run ends with the wheel (hidden or switched off): its prize is lost, the wait already
+  // began. Hiding ends the routine by itself; switching only this component off does not.
+  if (running_) {
+    engine::Log::Info("Spin wheel hidden during a run: no prize");
+    StopRoutine(run_);
+  }
   running_ = false;
   run_.Reset();
 }

@@ -329,4 +329,28 @@ TEST(WheelManager, APrizeIsPaidOnceAcrossAKillAndARunKilledMidwayPaysNothing) {
   EXPECT_FALSE(second.Shown(kCardPath + "/SpinButton"));
 }
 
+TEST(WheelManager, AWheelSwitchedOffMidRunPaysNothingAndItsNextSpinPaysOnce) {
+  WheelWorld w;
+  Returning(w.game.prefs, 0);
+  w.Load();
+  w.Open();
+  WheelManager* wheel = w.Wheel();
+  w.Press(kCardPath + "/SpinButton");
+  w.game.Step(30);
+  ASSERT_TRUE(wheel->running());
+  wheel->SetEnabled(false);
+  w.game.StepSeconds(8.0);
+  EXPECT_FALSE(wheel->running());
+  EXPECT_EQ(w.Held(), (WheelWorld::Balances{0, 0, 0}));
+
+  w.clock->Advance(3601);
+  wheel->SetEnabled(true);
+  w.game.Step(1);
+  w.Press(kCardPath + "/SpinButton");
+  ASSERT_TRUE(wheel->running());
+  w.FinishRun();
+  w.game.StepSeconds(3.0);
+  EXPECT_EQ(w.Held(), WheelWorld::PrizeOf(wheel->wheel.Result()));
+}
+
 }  // namespace
