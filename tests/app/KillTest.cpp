@@ -252,10 +252,12 @@ TEST_F(KillTest, AKilledGameRestartsFromTheEndOfAFrameWithItsMoney) {
   // A kill before the shop first opened leaves a save without the starter cash (no save at
   // all, or only the splash's settings): the restart lays it at the door like any first start,
   // as much as a fresh install has after the same restart.
+  // The restart after each kill: the splash, then a second of the shop with nobody playing, then quit.
+  const std::vector<std::string> restart = {"--headless", "--data-dir", data.string(), "--seconds", "3.5"};
   long long starterMoney = 0;
   {
     RemoveStore(data);
-    pid = Spawn({"--headless", "--data-dir", data.string(), "--seconds", "3.5"});
+    pid = Spawn(restart);
     ASSERT_GT(pid, 0);
     ASSERT_EQ(WaitFor(pid, killed), 0);
     std::string problem;
@@ -288,8 +290,6 @@ TEST_F(KillTest, AKilledGameRestartsFromTheEndOfAFrameWithItsMoney) {
     ++framesHit[turn];
     const std::map<std::string, int> before = Ints(atKill);
 
-    // The restart: the splash, then a second of the shop with nobody playing, then quit.
-    const std::vector<std::string> restart = {"--headless", "--data-dir", data.string(), "--seconds", "3.5"};
     pid = Spawn(restart);
     ASSERT_GT(pid, 0);
     ASSERT_EQ(WaitFor(pid, killed), 0);
