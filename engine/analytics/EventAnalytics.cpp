@@ -59,10 +59,12 @@ void EventAnalytics::CheckAndFixDependenciesAsync(DependencyCallback done) {
     std::string reason;
     const DependencyStatus status = check(reason);
     {
+      // Set under the lock: a main loop woken by WaitForCheck must see the answer in its very
+      // next Deliver, or a frame-counted test (and a frame-exact run) would drift by a frame.
       std::lock_guard<std::mutex> lock(mutex_);
       answer_.emplace(status, std::move(reason));
+      hasAnswer_ = true;
     }
-    hasAnswer_ = true;
     answered_.notify_all();
   });
 }
