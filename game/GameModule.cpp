@@ -31,6 +31,7 @@
 #include "game/production/StopBehindTraffic.h"
 #include "game/selling/Counter.h"
 #include "game/selling/DriveThruManager.h"
+#include "game/selling/PackageTable.h"
 #include "game/selling/StoreManager.h"
 #include "game/selling/TableManager.h"
 #include "game/selling/Trash.h"
@@ -75,6 +76,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<TableManager>();
   registry.Add<Trash>();
   registry.Add<DriveThruManager>();
+  registry.Add<PackageTable>();
   // economy
   registry.Add<_CoinsManager>();
   registry.Add<CoinsManager>();

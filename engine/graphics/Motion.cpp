@@ -41,7 +41,7 @@ bool Motion::Driven() {
     animator_ = gameObject()->GetComponentInParent<Animator>();
   }
   const Animator* a = animator_.Get();
-  return a && (a->GetBool(drive) || a->GetFloat(drive) > 0.0f);
+  return a && (a->GetBool(drive) || a->GetFloat(drive) > 0.0f || a->GetTrigger(drive));
 }
 
 void Motion::LateUpdate() {

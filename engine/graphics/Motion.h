@@ -11,7 +11,8 @@
 //   Slide  moves `amount` local units along `axis` while driven, and back when not (a
 //          sliding door leaf).
 // `drive` names an Animator parameter on this object or its nearest ancestor: the motion
-// runs while it is true (or above 0), easing in and out over `easeSeconds`. "" runs it
+// runs while it is true (or above 0, or a trigger set and not yet consumed: a box's lid
+// closes on "CloseBox" and stays shut), easing in and out over `easeSeconds`. "" runs it
 // always. A roll has no drive: it follows the distance.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

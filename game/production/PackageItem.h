@@ -1,11 +1,8 @@
 #pragma once
 // A box of the packaging station: an item like any other (PickupItems of kind ItemPackage)
-// that knows its four slots. The packaging table fills the slots one by one and closes the
-// box ("CloseBox" on its animator) when the fourth is in.
-//
-// Real: the box's data (its slots and whether it is complete) and CloseBox, with which a
-// counter puts back a saved box as a closed one. Not built: the packaging table and the
-// pickup pile that fill and hand out boxes.
+// that knows its four slots. The packaging table (PackageTable) fills the slots one by one and
+// closes the box ("CloseBox" on its animator) when the fourth is in; a counter puts a saved
+// box back as a closed one with CloseBox.
 #include <vector>
 
 #include "engine/scene/Component.h"

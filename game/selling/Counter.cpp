@@ -143,6 +143,8 @@ void Counter::ActiveManager() {
 void Counter::SetRackPriority() {
   StoreManager* store = game::ShopContext::Of(*world()).Shop(ShopNumber).registry.Get();
   if (!store) return;
+  // The package and drive-thru counters stand on no rack: nothing steers customers to them.
+  if (store->PackageCounter.Get() == this || store->DriveThruCounter.Get() == this) return;
   if (CounterID < 0 || static_cast<size_t>(CounterID) >= store->itemRacks.size()) {
     engine::Log::Error("Counter on " + gameObject()->Path() + ": CounterID " + std::to_string(CounterID) +
                        " is not a rack of " + store->gameObject()->Path() + " (" +

@@ -29,6 +29,7 @@ class NavMeshAgent;
 
 class Counter;
 class Machine;
+class PackagePickup;
 class StoreManager;
 
 class Worker final : public engine::Behaviour {
@@ -44,6 +45,8 @@ class Worker final : public engine::Behaviour {
   engine::Ref<engine::GameObject> SleepingBalloon;  // shown while it waits for work
   engine::Ref<Counter> targetPackageTable;          // the shop's package counter
   engine::Ref<Counter> targetDriveThruCounter;      // the counter feeding the drive-thru
+  // The shop's pile of finished boxes.
+  engine::Ref<PackagePickup> targetPackageTableItem;
 
   // ---- run time -----------------------------------------------------------------------------
   Helper::AIState state = Helper::AIState::Idle;  // animation state
@@ -96,6 +99,11 @@ class Worker final : public engine::Behaviour {
   bool CounterNeedsStock(const Counter& counter) const;
   // Frees the claimed counter for every worker and forgets it.
   void GiveBackClaim();
+  // In a shop that packs, when no rack counter wants it: boxes from the pickup pile to a
+  // drive-thru counter short of them (State OnPackagePickupCounter), else goods from the
+  // machine of their kind to a package counter short of them (OnPackageCounter). True when
+  // it took such work and is on its way (game/staffing/WorkerPackageWork.cpp).
+  bool TakePackageWork();
   // Nothing to do: stand still with the balloon and look again 0.5 s later.
   void MakeWorkerIdle();
   // The watchdog's end of a stop that lasted too long.

@@ -15,6 +15,7 @@
 #include "game/core/ShopContext.h"
 #include "game/player/PickupItems.h"
 #include "game/production/Machine.h"
+#include "game/production/PackagePickup.h"
 #include "game/selling/Counter.h"
 #include "game/selling/CustomerManager.h"
 #include "game/selling/StoreManager.h"
@@ -44,6 +45,7 @@ void Worker::Reflect(engine::Reflector& r) {
   r.Field("SleepingBalloon", SleepingBalloon);
   r.Field("targetPackageTable", targetPackageTable);
   r.Field("targetDriveThruCounter", targetDriveThruCounter);
+  r.Field("targetPackageTableItem", targetPackageTableItem);
 }
 
 void Worker::Start() {
@@ -88,6 +90,7 @@ engine::Routine Worker::DecisionAttempt() {
   StartDecisionRoutine = false;
   DecisionRoutine.Reset();
   if (!counter || !CounterNeedsStock(*counter)) {
+    if (TakePackageWork()) co_return;
     MakeWorkerIdle();
     co_return;
   }

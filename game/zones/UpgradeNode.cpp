@@ -9,6 +9,7 @@
 #include "game/core/Ranges.h"
 #include "game/core/ShopContext.h"
 #include "game/selling/DriveThruSalePoint.h"
+#include "game/selling/PackageTable.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
 #include "game/services/EventAnalyticsConnection.h"
@@ -101,7 +102,8 @@ bool UpgradeNode::WriteStationTime(int level) {
     case NodeType::DriveThruCounter:
       if (DriveThruSalePoint* window = DriveThruSalePoint::Instance.get()) window->TimeToSalePerItem = seconds;
       break;
-    case NodeType::PackageTableCounter:  // no packaging table in the game yet
+    case NodeType::PackageTableCounter:
+      if (PackageTable* table = PackageTable::Instance.get()) table->TimeToSalePerItem = seconds;
       break;
   }
   return true;

@@ -40,7 +40,14 @@ struct CrewLayout {
   int hired = 1;           // the shop's stored worker count
   bool customers = false;  // customers come in and a hired cashier bills them
   bool office = true;      // the worker manager has its HR office
+  // The shipped packaging station to the right of the racks (its counter takes Item) and a
+  // drive-thru counter for its boxes in front of it, named in the registry.
+  bool packing = false;
 };
+
+// Where the packaging station and the drive-thru counter stand with `packing`.
+inline const glm::vec3 kPackageStation{12.0f, 0.0f, 4.0f};
+inline const glm::vec3 kDriveThruCounter{14.0f, 0.0f, -4.0f};
 
 // Machines at z = 10 (outputs facing the racks), racks at z = 2 with their slots 2.5 m in
 // front, the HR office and the door further on; every walk between them is a real one.
@@ -111,6 +118,17 @@ inline std::string CrewScene(const CrewLayout& layout) {
                s + R"(/TillMoneyOrigin"}}},
       {"name": "TillMoneyOrigin", "position": )" +
                Vec(kTill + glm::vec3(0, 0, -3.0f)) + R"(})";
+  std::string stations, catalogue;
+  if (layout.packing) {
+    stations = R"(, "PackageCounter": ")" + s + R"(/Station/Shop2PackageCounter", "PackageBox": ")" + s +
+               R"(/Station/Shop2PackagePickup", "DriveThruCounter": ")" + s + R"(/DriveThruCounter")";
+    objects += R"(, {"prefab": "PackageStation", "name": "Station", "position": )" + Vec(kPackageStation) + R"(},
+        {"prefab": "Counter", "name": "DriveThruCounter", "position": )" +
+               Vec(kDriveThruCounter) + R"(, "components": {"Counter": {"CounterID": 11, "ShopNumber": ")" + s +
+               R"(", "AcceptType": "ItemPackage"}}})";
+    catalogue = R"(,
+      {"Type": "ItemPackage", "TypePrefsb": "ItemPackage", "ItemSprite": "RoundedSquare", "itemBagMaterial": "Cardboard"})";
+  }
   const int index = ShopIndex(s);
   return std::string(R"({"name": "CrewShop", "objects": [
     {"name": "Managers", "components": [
@@ -121,15 +139,16 @@ inline std::string CrewScene(const CrewLayout& layout) {
     ]},
     {"name": "Catalogue", "components": [{"type": "DataHandler", "Items": [
       {"Type": "Item", "TypePrefsb": "Item", "ItemSprite": "RoundedSquare", "itemBagMaterial": "Wood"},
-      {"Type": "Item2", "TypePrefsb": "Item2", "ItemSprite": "Circle", "itemBagMaterial": "Gold"}]}]},
+      {"Type": "Item2", "TypePrefsb": "Item2", "ItemSprite": "Circle", "itemBagMaterial": "Gold"})" +
+         catalogue + R"(]}]},
     {"name": "Floor", "components": [{"type": "NavMeshSurface", "size": [40, 40]}]},
     {"name": ")" +
          s + R"(", "components": [
       {"type": "StoreManager", "shopnumber": ")" +
          s + R"(", "customerManager": ")" + s + R"(/Customers",
        "Machines": [")" +
-         s + "/" + s + R"(Machine0", ")" + s + "/" + s + R"(Machine1"], "itemRacks": [)" + racks +
-         R"(]}
+         s + "/" + s + R"(Machine0", ")" + s + "/" + s + R"(Machine1"], "itemRacks": [)" + racks + "]" + stations +
+         R"(}
     ], "children": [
       {"name": "Till", "position": )" +
          Vec(kTill) + R"(},
