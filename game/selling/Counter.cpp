@@ -281,6 +281,10 @@ engine::Routine Counter::CollectItem(engine::Ref<engine::GameObject> player) {
     if (PlayerMovement* movement = body->GetComponent<PlayerMovement>()) movement->CheckCarrayState();
   GlobalEvents::InvokePackageTable();
   if (DinningSalePoint* dining = DinningsalePoint.Get()) dining->CallSaleItemFromCounter();
+  // A hired drive-thru cashier never hears the player step in: the goods the player brings
+  // must wake the window as a worker's do.
+  if (DriveThruSalePoint* window = DriveThruSalePoint::Instance.get(); window && window->ItemStorage.Get() == this)
+    window->CallSaleItemFromCounter();
 }
 
 engine::Routine Counter::CollectItemFromWorker(engine::Ref<Worker> worker) {
