@@ -141,15 +141,9 @@ void PlayerUpgradeManager::Start() {
   if (!firstRunChecked_) FirstRunCheck();
   if (!Profile()) engine::Log::Error(Where() + ": the registry has no player profile; the upgrades do nothing");
   StartUpgrades();
-  boostSeen_ = SpeedBoostRunning();
 }
 
-void PlayerUpgradeManager::Update() {
-  const bool boosting = SpeedBoostRunning();
-  if (boostSeen_ && !boosting) StartUpgrades();  // the boost is over: the levels' speeds come back
-  boostSeen_ = boosting;
-  StorePositionIfMoved();
-}
+void PlayerUpgradeManager::Update() { StorePositionIfMoved(); }
 
 void PlayerUpgradeManager::OnApplicationPause(bool) { SaveLastPlayerPosition(); }
 

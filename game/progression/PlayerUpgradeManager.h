@@ -12,8 +12,8 @@
 // run that is killed puts the player back where they last stood.
 //
 // Levels are stored ("PlayerSpeed", "PlayerCapacity") in the frame they are bought, with the
-// cash they cost. While a speed boost runs the boosted speed stays; the manager watches the
-// boost and applies the levels again in the frame it ends.
+// cash they cost. While a speed boost runs the boosted speed stays; the boost's end runs the
+// start routine again (PlayerIAP), which puts the levels' values back on the player.
 #include <glm/glm.hpp>
 #include <string>
 
@@ -106,7 +106,6 @@ class PlayerUpgradeManager final : public engine::Behaviour {
   std::string Where() const;
 
   bool firstRunChecked_ = false;
-  bool boostSeen_ = false;      // a speed boost was running last frame
   bool walking_ = false;        // the player moved last frame
   glm::vec3 storedPosition_{};  // what "PlayerX/Y/Z" hold, as this run last wrote or read them
   bool hasStoredPosition_ = false;

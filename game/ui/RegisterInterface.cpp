@@ -3,6 +3,8 @@
 #include "game/ui/HudBadges.h"
 #include "game/ui/SceneUtilities.h"
 #include "game/ui/SettingManager.h"
+#include "game/ui/ShirtChanger.h"
+#include "game/ui/ShoesChanger.h"
 #include "game/ui/SplashScreen.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/WheelManager.h"
@@ -79,6 +81,8 @@ void RegisterInterfaceComponents(engine::ComponentRegistry& registry) {
   registry.Add<ChangeCameraDetection>();
   registry.Add<ShakePlanet>();
   registry.Add<CarToyMovement>();
+  registry.Add<ShirtChanger>();
+  registry.Add<ShoesChanger>();
   RegisterUIManagerOperations();
   RegisterWheelOperations();
   engine::ui::Operations::Register<SettingManager>("ToggleSound", &SettingManager::ToggleSound);

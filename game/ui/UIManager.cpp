@@ -13,6 +13,7 @@
 #include "game/core/InstanceManager.h"
 #include "game/core/ShopContext.h"
 #include "game/player/CameraFollow.h"
+#include "game/player/PlayerIAP.h"
 #include "game/services/HomeScreen.h"
 #include "game/services/SoundManager.h"
 
@@ -20,6 +21,11 @@ namespace {
 
 void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
   if (engine::GameObject* go = object.Get()) go->SetActive(shown);
+}
+
+void SetInteractable(const engine::Ref<engine::GameObject>& object, bool interactable) {
+  if (engine::GameObject* go = object.Get())
+    if (engine::ui::Button* button = go->GetComponent<engine::ui::Button>()) button->interactable = interactable;
 }
 
 void WriteLabel(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
@@ -347,13 +353,60 @@ void UIManager::CheckFreeIAPRewards() {
   if (rider > 0) Show(iAPFreeRiderButton, true);
 }
 
-void UIManager::OnClickIAPRewardButton(int /*Type*/) {
-  // The boosts are PlayerIAP's (ActiveIAPRider, ActiveMovingItem), which is not in the game
-  // yet: a token is only spent once there is a boost to start with it.
+void UIManager::OnClickIAPRewardButton(int Type) {
+  if (Type != 0 && Type != 1) return;
+  PlayerIAP* boosts = Boosts();
+  // A token is spent only on a boost that starts: without the boosts nothing is taken.
+  if (!boosts) {
+    engine::Log::Warning("UIManager: no PlayerIAP in the registry; the boost token is kept");
+    return;
+  }
+  const bool rider = Type == 1;
+  const GlobalData::IntProperty& tokens = rider ? GlobalData::IAPSpeedBoast : GlobalData::IAPSkates;
+  const engine::Ref<engine::GameObject>& button = rider ? iAPFreeRiderButton : iAPFreeSkatesButton;
+  const int had = tokens;
+  if (had <= 0) {
+    // Nothing to spend (the button shows only while tokens are left).
+    Show(button, false);
+    return;
+  }
+  if (rider)
+    boosts->ActiveIAPRider();
+  else
+    boosts->ActiveMovingItem();
+  tokens = had - 1;
+  WriteLabel(rider ? iAPRiderRewardNoText : iAPskatesRewardNoText, std::to_string(had - 1));
+  // Both token buttons wait for the boost to end.
+  SetInteractable(iAPFreeRiderButton, false);
+  SetInteractable(iAPFreeSkatesButton, false);
+  if (had - 1 <= 0) {
+    engine::Log::Info("Button False of Rewarded");
+    Show(button, false);
+  }
 }
 
-void UIManager::OnClickRewardButton(int /*Type*/) {
-  // The rewarded offers are PlayerIAP's, which is not in the game yet.
+void UIManager::OnClickRewardButton(int Type) {
+  PlayerIAP* boosts = Boosts();
+  if (!boosts) return;
+  switch (Type) {
+    case 2:
+      boosts->types = Helper::AdsTypes::Money;
+      break;
+    case 1:
+      boosts->types = Helper::AdsTypes::IAPRider;
+      break;
+    case 0:
+      boosts->types = Helper::AdsTypes::IAPMovingObject;
+      break;
+    default:
+      return;
+  }
+  boosts->ShowRewardedADByButton();
+}
+
+PlayerIAP* UIManager::Boosts() const {
+  InstanceManager* registry = InstanceManager::instance.get();
+  return registry ? registry->playerIAP.Get() : nullptr;
 }
 
 void UIManager::ActiveRandomRewardedButtonOnScreen(int RandomNumber) {

@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 
 class InstanceManager;
+class PlayerIAP;
 
 class UIManager : public engine::Behaviour {
   ENGINE_COMPONENT(UIManager)
@@ -200,6 +201,8 @@ class UIManager : public engine::Behaviour {
   void OnClickIAPRewardButton(int Type);
   void OnClickRewardButton(int Type);
   void ActiveRandomRewardedButtonOnScreen(int RandomNumber);
+  // The registry's boosts (the player's PlayerIAP); nullptr in a scene without them.
+  PlayerIAP* Boosts() const;
 
   // ---- the carry limit marker (machines and counters) ------------------------------------------
   void ShowPlayerMaxTag(bool show);

@@ -226,11 +226,14 @@ TEST(PlayerUpgradesTest, ASpeedLevelBoughtDuringABoostTakesEffectWhenTheBoostEnd
     shop.Start();
     PlayerMovement* movement = shop.Movement();
     const float turn = movement->RotationSpeed();
-    // The boost starts: its flag on the player's boosts, and the speeds times 1.5.
-    auto* boosts = movement->gameObject()->AddComponent<PlayerIAP>();
-    (c.rider ? boosts->isRiderActive : boosts->isMovingItemActive) = true;
-    movement->MovementSpeed(movement->MovementSpeed() * 1.5f);
-    movement->RotationSpeed(movement->RotationSpeed() * 1.5f);
+    // The boost starts (as an ad's payout starts it): the speeds times 1.5.
+    PlayerIAP* boosts = movement->gameObject()->GetComponent<PlayerIAP>();
+    ASSERT_NE(boosts, nullptr);
+    if (c.rider)
+      boosts->ActiveIAPRider();
+    else
+      boosts->ActiveMovingItem();
+    EXPECT_FLOAT_EQ(movement->MovementSpeed(), kSpeeds[0] * 1.5f);
     shop.StepSeconds(0.5);
 
     if (c.byAd)
@@ -243,8 +246,10 @@ TEST(PlayerUpgradesTest, ASpeedLevelBoughtDuringABoostTakesEffectWhenTheBoostEnd
     EXPECT_FLOAT_EQ(movement->MovementSpeed(), kSpeeds[0] * 1.5f) << "the boost keeps its speed";
     EXPECT_FLOAT_EQ(movement->RotationSpeed(), turn * 1.5f);
 
-    boosts->isRiderActive = boosts->isMovingItemActive = false;  // the boost's time is up
-    shop.Step(2);
+    shop.StepSeconds(178.9);
+    EXPECT_FLOAT_EQ(movement->MovementSpeed(), kSpeeds[0] * 1.5f) << "still boosted";
+    shop.StepSeconds(0.2);  // the boost's 180 s are up
+    ASSERT_FALSE(boosts->isRiderActive || boosts->isMovingItemActive);
     EXPECT_FLOAT_EQ(movement->MovementSpeed(), kSpeeds[1]) << "the new level, not the old one";
     EXPECT_GT(movement->RotationSpeed(), turn) << "turning at the new level too";
     EXPECT_LT(movement->RotationSpeed(), turn * 1.5f);

@@ -1,9 +1,9 @@
 // The rewarded buttons of the upgrade panel through the ad gateway and the simulated network:
-// the player's capacity in the shipped first shop, and a rewarded hire in the second of two
-// HR offices. A player who watches the ad to its end and closes it gets the reward 0.15 s
-// later; one who skips it gets nothing. Each press reports its click to both analytics
-// services first; the offices' buttons show no ad where the event analytics wrapper is
-// missing. Frames are 1/60 s on the manual clock.
+// the player's capacity and the cash offer on the floor in the shipped first shop, and a
+// rewarded hire in the second of two HR offices. A player who watches the ad to its end and
+// closes it gets the reward 0.15 s later; one who skips it gets nothing. Each press reports
+// its click to both analytics services first; the offices' buttons show no ad where the
+// event analytics wrapper is missing. Frames are 1/60 s on the manual clock.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
+#include "game/player/PlayerIAP.h"
 #include "game/services/HomeScreen.h"
 #include "tests/game/progression/UpgradesFixture.h"
 #include "tests/game/services/AnalyticsWorld.h"
@@ -86,6 +87,58 @@ TEST(RewardedButtons, ThePlayersCapacityRisesOnlyForAnAdWatchedToItsEnd) {
   ads.WatchAndClose(5.5, Helper::AdsTypes::PlayerCapacity);
   EXPECT_EQ(GlobalData::PlayerCapacity, level + 1);
   EXPECT_EQ(GlobalData::Cash, 0) << "a rewarded upgrade costs nothing";
+}
+
+TEST(RewardedButtons, TheCashOfferPaysTwoThousandOnlyForAnAdWatchedToItsEnd) {
+  analyticstest::TempDir dir;
+  const std::string file = dir.File("analytics.jsonl");
+  game::WorldParts parts = progression_test::Shop::Quiet();
+  parts.analytics = std::make_unique<engine::AnalyticsServices>(file);
+  progression_test::Shop shop(3, std::move(parts));
+  progression_test::ReturningPlayer(shop.prefs, 500);
+  shop.prefs.SetFloat("_FreeItemTutorial", 1.0f);
+  shop.prefs.SetInt("FirstAdToPlay", 1);  // the next interstitial is a minute away
+  shop.Start();
+  Ads ads(shop.world);
+  analyticstest::Connect(shop.world, *engine::AnalyticsServices::Of(&shop.world));
+  ads.AwaitRewarded();
+  shop.StepSeconds(5.0);  // the tutorial has enabled the offers
+  PlayerIAP* boosts = shop.Find(progression_test::kPlayer)->GetComponent<PlayerIAP>();
+  ASSERT_TRUE(boosts->enabled());
+
+  boosts->ActiveRandomMoneyReward();  // as its 30 s call does
+  engine::GameObject* spot = boosts->prevMoneyObject.Get();
+  ASSERT_NE(spot, nullptr);
+  ASSERT_TRUE(spot->activeSelf());
+  shop.Find(progression_test::kPlayer)->transform()->SetPosition(spot->transform()->position());
+  shop.StepSeconds(0.2);
+  const std::string panel = "HUD/Game/Boosts/IAPMoneyPanel";
+  ASSERT_TRUE(shop.Shown(panel));
+
+  const size_t before = analyticstest::Sent(file).size();
+  ASSERT_TRUE(shop.Press(panel + "/Watch"));
+  std::vector<std::string> sent = analyticstest::Sent(file);
+  sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
+  ASSERT_GE(sent.size(), 2u);
+  sent.resize(2);  // the ad's own impression follows once it is up
+  EXPECT_EQ(sent, Click("Money"));
+  ads.WatchAndClose(2.0, Helper::AdsTypes::Money);
+  EXPECT_EQ(shop.prefs.GetInt("Cash"), 500) << "a skipped ad pays nothing";
+  EXPECT_TRUE(shop.Shown(panel)) << "the player still stands on the offer";
+
+  ads.AwaitRewarded();
+  ASSERT_TRUE(shop.Press(panel + "/Watch"));
+  ads.WatchAndClose(5.5, Helper::AdsTypes::Money);
+  EXPECT_EQ(shop.prefs.GetInt("Cash"), 2500) << "2000, once";
+  EXPECT_FALSE(shop.Shown(panel));
+  EXPECT_FALSE(spot->activeSelf());
+  EXPECT_FALSE(shop.Shown("HUD/Game/Boosts/MoneyRewardButton"));
+  // A speed offer is placed at once: one spot and its button.
+  int spots = 0;
+  for (const char* name : {"SkatesSpot0", "SkatesSpot1", "SkatesSpot2", "WheelSpot0", "WheelSpot1", "WheelSpot2"})
+    spots += shop.Shown(std::string("Shop1/Offers/") + name) ? 1 : 0;
+  EXPECT_EQ(spots, 1);
+  EXPECT_NE(shop.Shown("HUD/Game/Boosts/SpeedRiderButton"), shop.Shown("HUD/Game/Boosts/SpeedWheelieButton"));
 }
 
 TEST(RewardedButtons, ARewardedHireGoesToTheOfficeItWasAskedFrom) {
