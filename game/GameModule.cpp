@@ -33,6 +33,7 @@
 #include "game/selling/DriveThruManager.h"
 #include "game/selling/PackageTable.h"
 #include "game/selling/StoreManager.h"
+#include "game/selling/Table.h"
 #include "game/selling/TableManager.h"
 #include "game/selling/Trash.h"
 #include "game/services/AnalyticsMediator.h"
@@ -74,6 +75,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<StoreManager>();
   registry.AddKeyed<Counter>();  // saves under "CounterData" + its object's name
   registry.Add<TableManager>();
+  registry.Add<Table>();
   registry.Add<Trash>();
   registry.Add<DriveThruManager>();
   registry.Add<PackageTable>();

@@ -11,15 +11,16 @@
 #include "game/selling/CustomerMovement.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
+#include "game/selling/TableManager.h"
 
 namespace {
-constexpr float kStartDelay = 0.1f;          // seconds after start before spawning begins
-constexpr float kSpawnInterval = 2.0f;       // seconds between two spawn cycles
-constexpr float kNoSlotPause = 0.1f;         // extra wait of a cycle that found no slot
-constexpr float kReuseArrivalDelay = 0.5f;   // a reused customer's arrival routine starts after this
-constexpr float kReuseDelayMin = 1.0f;       // DelayReUse waits uniformly in this range, seconds
+constexpr float kStartDelay = 0.1f;         // seconds after start before spawning begins
+constexpr float kSpawnInterval = 2.0f;      // seconds between two spawn cycles
+constexpr float kNoSlotPause = 0.1f;        // extra wait of a cycle that found no slot
+constexpr float kReuseArrivalDelay = 0.5f;  // a reused customer's arrival routine starts after this
+constexpr float kReuseDelayMin = 1.0f;      // DelayReUse waits uniformly in this range, seconds
 constexpr float kReuseDelayMax = 2.1f;
-constexpr float kLineTolerance = 0.01f;      // the head of the bill line counts as at the counter
+constexpr float kLineTolerance = 0.01f;  // the head of the bill line counts as at the counter
 
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
@@ -341,11 +342,18 @@ void CustomerManager::UpdateCustomerQueBilling() {
       if (engine::GameObject* happy = paid->HappyEmoji.Get()) happy->SetActive(true);
       if (engine::GameObject* noSeat = paid->NoSeatPanel()) noSeat->SetActive(false);
       if (engine::GameObject* angry = paid->AngryEmoji.Get()) angry->SetActive(false);
-      paid->WalkTo(exit->position());
       CustomerQueueOnCounter.pop_front();
-      paid->OnBillCounter = false;
-      paid->CustomerCurrentStep = Helper::CurrentStep::OnExit;
-      DelayReUse(nullptr);
+      // In a restaurant it eats what it bought at a free table first; the next customer is
+      // sent in when it gets up (Table::DeseatTheTable).
+      StoreManager* store = Store();
+      TableManager* tables = store ? store->Tables.Get() : nullptr;
+      if (!tables || !tables->TakeToTable(*paid)) {
+        paid->Goal = SpawnPoint;
+        paid->WalkTo(exit->position());
+        paid->OnBillCounter = false;
+        paid->CustomerCurrentStep = Helper::CurrentStep::OnExit;
+        DelayReUse(nullptr);
+      }
     }
   }
   const glm::vec3 step(billCounterQueueXOffset, billCounterQueueYOffset, billCounterQueueZOffset);

@@ -18,6 +18,7 @@
 #include "game/selling/ItemImageLookAt.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
+#include "game/selling/Table.h"
 #include "game/services/SoundManager.h"
 
 namespace {
@@ -214,8 +215,8 @@ engine::Routine CustomerMovement::RoutineReachedDestination() {
           isReached = true;
           engine::Transform* goal = Goal.Get();
           if (!goal || FlatDistance(transform()->position(), goal->position()) > kReachDistance) {
-            CurrentState = CustomerCurrentStep == Helper::CurrentStep::OnTable ? Helper::AIState::Eating
-                                                                               : Helper::AIState::Idle;
+            CurrentState =
+                CustomerCurrentStep == Helper::CurrentStep::OnTable ? Helper::AIState::Eating : Helper::AIState::Idle;
           } else if (CustomerCurrentStep == Helper::CurrentStep::OnExit ||
                      CustomerCurrentStep == Helper::CurrentStep::OnTable) {
             CustomerCurrentStep = Helper::CurrentStep::OnExit;
@@ -235,6 +236,13 @@ engine::Routine CustomerMovement::RoutineReachedDestination() {
 }
 
 void CustomerMovement::HandleArrival() {
+  // Sent to a restaurant table's seat after paying (TableManager::TakeToTable): the table
+  // takes it from here until it gets up.
+  if (engine::GameObject* table = Table.Get(); table && CustomerCurrentStep == Helper::CurrentStep::OnCounter)
+    if (::Table* seating = table->GetComponent<::Table>()) {
+      seating->SeatReached(*this);
+      return;
+    }
   switch (CustomerCurrentStep) {
     case Helper::CurrentStep::OnEnter: {
       CustomerCurrentStep = Helper::CurrentStep::OnCounter;

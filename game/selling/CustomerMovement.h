@@ -14,9 +14,8 @@
 //
 // The bubble is found from OrderText: its parent object is the order panel, its
 // grandparent the bubble root carrying ItemImageLookAt.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "game/core/Helper.h"
@@ -49,12 +48,12 @@ class CustomerMovement final : public engine::Behaviour {
   engine::Ref<CustomerManager> customerManager;
   engine::Ref<engine::Transform> Goal;
   engine::Ref<engine::Transform> TempTarget;  // nothing reads it
-  engine::Ref<engine::GameObject> Table;      // table seating (not built)
+  engine::Ref<engine::GameObject> Table;      // the restaurant table it is seated at, while it is
   engine::Ref<engine::GameObject> Chair;      // the seat of a seated customer
-  int CurrentChairNumber = 0;                 // table seating (not built)
+  int CurrentChairNumber = 0;                 // its chair at that table
   Helper::AIState CurrentState = Helper::AIState::Idle;
-  engine::Ref<engine::Animator> animator;  // found among the children on start
-  engine::Ref<engine::NavMeshAgent> agent;  // taken on start when empty
+  engine::Ref<engine::Animator> animator;         // found among the children on start
+  engine::Ref<engine::NavMeshAgent> agent;        // taken on start when empty
   engine::Ref<engine::ui::WorldText> OrderText;   // items still wanted
   engine::Ref<engine::ui::WorldText> NoSeatText;  // its parent is the no-seat panel
   std::vector<Helper::StackData> Data;            // [0]: the bought items, parented to Items

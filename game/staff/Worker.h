@@ -14,10 +14,15 @@
 // Timing, game seconds: a decision attempt waits 0.5 s before it looks, so an idle worker
 // retries every 0.5 s. The stand-still watchdog counts while the agent stands (stopped by a
 // station, or at the end of a walk that no station took up); each attempt sets it to 10, so
-// it fires only when a stop lasts 10 s with no decision running: a carrying worker would be
-// sent to the trash bin, and until the game has bins it goes the empty worker's way, back
-// to its HR office (or, with none, decides again where it stands), keeping its goods for
-// the next counter of their kind.
+// it fires only when a stop lasts 10 s with no decision running: a carrying worker is sent
+// to its shop's trash bin, which empties it; an empty one (or a carrying one in a shop with
+// no bin, keeping its goods for the next counter of their kind) goes back to its HR office,
+// or with none decides again where it stands.
+//
+// Tables: an empty-handed worker's decision first looks for a dirty table of its shop that
+// waits for a cleaner (game/staffing/WorkerTableWork.cpp); it claims it (the table's
+// isNotWorker, its TableNumber, State OnTable) and walks there; the table clears its garbage
+// onto the worker and sends it to the trash bin.
 #include "engine/scene/Component.h"
 #include "game/core/Helper.h"
 #include "game/core/Records.h"
@@ -31,6 +36,7 @@ class Counter;
 class Machine;
 class PackagePickup;
 class StoreManager;
+class Table;
 
 class Worker final : public engine::Behaviour {
   ENGINE_COMPONENT(Worker)
@@ -62,6 +68,8 @@ class Worker final : public engine::Behaviour {
   engine::RoutineHandle DecisionRoutine;
   float timerAgainstAgent = 15.0f;  // stand-still watchdog, seconds left; 10 from the first decision
   int TableNumber = -1;             // table claimed for cleaning; -1 none
+  engine::Ref<Table> targetTable;   // that table; released by the next decision
+  bool isGoingToTrash = false;      // sent to the trash bin, which takes only a worker sent to it
 
   void Reflect(engine::Reflector& r) override;
   // A worker missing its shop or its agent is reported (it could never work).
@@ -89,6 +97,9 @@ class Worker final : public engine::Behaviour {
   void MoveTowardCounter();
   void MoveTowardPackageCounter();
   void MoveTowardDriveThruCounter();
+  // To its shop's trash bin (StoreManager::TrashBox). False when the shop has no bin shown or
+  // the walk cannot start.
+  bool MoveTowardTrash();
 
  private:
   engine::Routine DecisionAttempt();
@@ -104,6 +115,13 @@ class Worker final : public engine::Behaviour {
   // machine of their kind to a package counter short of them (OnPackageCounter). True when
   // it took such work and is on its way (game/staffing/WorkerPackageWork.cpp).
   bool TakePackageWork();
+  // The same for the claimed table (game/staffing/WorkerTableWork.cpp).
+  void GiveBackTable();
+  // An empty-handed worker claims the first table of its shop waiting for a cleaner and walks
+  // to it; false when there is none.
+  bool ClaimDirtyTable();
+  // Its shop has a trash bin shown.
+  bool ShopHasTrash() const;
   // Nothing to do: stand still with the balloon and look again 0.5 s later.
   void MakeWorkerIdle();
   // The watchdog's end of a stop that lasted too long.

@@ -69,9 +69,18 @@ engine::Routine Worker::DecisionAttempt() {
   timerAgainstAgent = kWatchdogSeconds;
   co_await engine::Seconds{kDecisionWait};
 
-  // The claim of the last assignment goes: this attempt may take it again or another.
+  // The claims of the last assignment go: this attempt may take them again or others.
   GiveBackClaim();
+  GiveBackTable();
   isWorking = false;
+
+  // Errands that come before stocking, each in its own file. An empty-handed worker clears a
+  // dirty table first (WorkerTableWork.cpp): garbage would mix with goods on its tray.
+  if (Data.count == 0 && ClaimDirtyTable()) {
+    StartDecisionRoutine = false;
+    DecisionRoutine.Reset();
+    co_return;
+  }
 
   Machine* machine = nullptr;
   Counter* counter = nullptr;
@@ -199,9 +208,10 @@ void Worker::Update() {
 }
 
 void Worker::LeaveStation() {
-  // A carrying worker would empty its tray at the shop's trash bin; the game has no bins
-  // yet, so it keeps its goods and goes the empty worker's way: its next decision takes
+  // A carrying worker empties its tray at the shop's trash bin, which sets it free. In a shop
+  // with no bin it keeps its goods and goes the empty worker's way: its next decision takes
   // them to a counter of their kind.
+  if (Data.count > 0 && ShopHasTrash() && MoveTowardTrash()) return;
   isWorking = false;
   CounterID = -1;
   State = Helper::WorkerState::Free;
@@ -225,6 +235,7 @@ void Worker::OnDisable() {
   StartDecisionRoutine = false;
   DecisionRoutine.Reset();
   GiveBackClaim();
+  GiveBackTable();
 }
 
 void Worker::GiveBackClaim() {

@@ -43,6 +43,8 @@ struct CrewLayout {
   // The shipped packaging station to the right of the racks (its counter takes Item) and a
   // drive-thru counter for its boxes in front of it, named in the registry.
   bool packing = false;
+  bool bin = false;        // the shop has its trash bin (shipped prefab)
+  bool table = false;      // and a restaurant table (shipped prefab) with the garbage pool
 };
 
 // Where the packaging station and the drive-thru counter stand with `packing`.
@@ -55,6 +57,9 @@ inline const glm::vec3 kOffice{0.0f, 0.0f, -6.0f};
 inline const glm::vec3 kSpawn{0.0f, 0.0f, -12.0f};
 inline const glm::vec3 kTill{9.0f, 0.0f, -4.0f};
 inline const glm::vec3 kWorkerPost[2] = {{-1.0f, 0.0f, 6.0f}, {1.0f, 0.0f, 6.0f}};
+inline const glm::vec3 kBin{-11.0f, 0.0f, 6.0f};
+inline const glm::vec3 kTable{-11.0f, 0.0f, -3.0f};
+inline constexpr int kGarbagePool = 20;
 inline float RackX(size_t rack) { return -4.0f + 8.0f * static_cast<float>(rack); }
 
 inline std::string Vec(const glm::vec3& v) {
@@ -129,6 +134,22 @@ inline std::string CrewScene(const CrewLayout& layout) {
     catalogue = R"(,
       {"Type": "ItemPackage", "TypePrefsb": "ItemPackage", "ItemSprite": "RoundedSquare", "itemBagMaterial": "Cardboard"})";
   }
+  if (layout.bin)
+    objects += R"(, {"prefab": "TrashBin", "position": )" + Vec(kBin) +
+               R"(, "components": {"Trash": {"storeManager": ")" + s + R"("}}})";
+  if (layout.table)
+    objects += R"(, {"name": "Tables", "components": [{"type": "TableManager", "storeManager": ")" + s +
+               R"(", "Tables": [")" + s + R"(/Table1"], "GarbageTemplate": "Garbage", "MaxGarbage": )" +
+               std::to_string(kGarbagePool) + R"(, "GarbageData": [{"offSetYForGarbage": 0.3}]}]},
+      {"prefab": "Table", "name": "Table1", "position": )" +
+               Vec(kTable) + R"(, "components": {"Table": {"TableID": 1, "TipCounter": ")" + s + R"(/Table1Tips"}}},
+      {"prefab": "CashPile", "name": "Table1Tips", "position": )" +
+               Vec(kTable + glm::vec3(2.2f, 0, 0)) + R"(, "components": {"CashGenerator": {"cashParent": ")" + s +
+               R"(/Table1TipsOrigin"}}},
+      {"name": "Table1TipsOrigin", "position": )" +
+               Vec(kTable + glm::vec3(2.2f, 0, 0)) + "}";
+  const std::string restaurant = std::string(layout.table ? ", \"Tables\": \"" + s + "/Tables\"" : "") +
+                                 (layout.bin ? ", \"TrashBox\": \"" + s + "/TrashBin\"" : "");
   const int index = ShopIndex(s);
   return std::string(R"({"name": "CrewShop", "objects": [
     {"name": "Managers", "components": [
@@ -139,13 +160,14 @@ inline std::string CrewScene(const CrewLayout& layout) {
     ]},
     {"name": "Catalogue", "components": [{"type": "DataHandler", "Items": [
       {"Type": "Item", "TypePrefsb": "Item", "ItemSprite": "RoundedSquare", "itemBagMaterial": "Wood"},
-      {"Type": "Item2", "TypePrefsb": "Item2", "ItemSprite": "Circle", "itemBagMaterial": "Gold"})" +
+      {"Type": "Item2", "TypePrefsb": "Item2", "ItemSprite": "Circle", "itemBagMaterial": "Gold"},
+      {"Type": "Garbage", "TypePrefsb": "GarbageHeap"})" +
          catalogue + R"(]}]},
     {"name": "Floor", "components": [{"type": "NavMeshSurface", "size": [40, 40]}]},
     {"name": ")" +
          s + R"(", "components": [
       {"type": "StoreManager", "shopnumber": ")" +
-         s + R"(", "customerManager": ")" + s + R"(/Customers",
+         s + R"(", "customerManager": ")" + s + R"(/Customers")" + restaurant + R"(,
        "Machines": [")" +
          s + "/" + s + R"(Machine0", ")" + s + "/" + s + R"(Machine1"], "itemRacks": [)" + racks + "]" + stations +
          R"(}
