@@ -1,6 +1,7 @@
 // The stand-still watchdog: a worker a station stopped and never let go leaves 10 s after
-// its last decision began, for its HR office (carrying or not: the game has no trash bins
-// yet, so it keeps its goods), or decides again on the spot when its shop has no office.
+// its last decision began, for its HR office (carrying or not: this shop has no trash bin,
+// so it keeps its goods), or decides again on the spot when its shop has no office. With a
+// bin, a carrying worker goes there instead (WorkerTableTest).
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
