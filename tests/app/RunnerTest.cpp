@@ -179,9 +179,9 @@ TEST_F(Runner, FirstShopPlaythroughReachesTheSecondShelfTheSameWayTwice) {
   nlohmann::json state = nlohmann::json::parse(dumps[0]);
   const nlohmann::json& prefs = state["prefs"];
   EXPECT_EQ(state["live"]["scene"], "Game");
-  // Past step 10: the second shelf's zone was paid, which advanced the flow through the two
-  // pass-through steps to the third shelf (13) and armed the HR step.
-  EXPECT_EQ(prefs["currentStepNumber"], 13) << prefs.dump();
+  // Past step 10: the second shelf's zone was paid, which advanced the flow to the free
+  // skates (11) and armed the HR step.
+  EXPECT_EQ(prefs["currentStepNumber"], 11) << prefs.dump();
   EXPECT_EQ(prefs["Shop1"], 2) << "two shelves unlocked: " << prefs.dump();
   EXPECT_EQ(prefs["AreaZoneBillDesk"], 1);
   EXPECT_EQ(prefs["AreaZoneRack0"], 1);
@@ -198,8 +198,9 @@ TEST_F(Runner, FirstShopPlaythroughReachesTheSecondShelfTheSameWayTwice) {
   EXPECT_EQ((cash - (1500 - 300 - 700 - 1500)) % 150, 0) << cash;
 }
 
-// The whole first shop, to the last tutorial step: every shelf, and the way to the next shop
-// opened (its camera and player show ends in the final advance).
+// The whole first shop, to the last tutorial step: the free skates, the HR office, every
+// shelf, and the way to the next shop opened (its camera and player show ends in the final
+// advance).
 TEST_F(Runner, FirstShopCompletePlaythroughOpensTheWayToTheNextShop) {
   const std::string script = std::string(SHOPSTACK_CONTENT_DIR) + "/../tests/scenarios/first-shop-complete.script";
   fs::path dump = dir_ / "state.json";
@@ -213,6 +214,9 @@ TEST_F(Runner, FirstShopCompletePlaythroughOpensTheWayToTheNextShop) {
   EXPECT_EQ(prefs["Shop1"], 3) << "all three shelves";
   EXPECT_EQ(prefs["AreaZoneRack2"], 1);
   EXPECT_EQ(prefs["AreaZoneNextShop"], 1);
+  EXPECT_EQ(prefs["_FreeItemTutorial"], 1.0);
+  EXPECT_EQ(prefs["HRTutorial"], 2) << "the office was visited at its step";
+  EXPECT_EQ(prefs["AreaZoneHR"], 1);
   EXPECT_GE(prefs["Cash"].get<int>(), 0);
 }
 

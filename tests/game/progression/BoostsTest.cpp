@@ -16,8 +16,10 @@
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvents.h"
 #include "game/core/ShopContext.h"
+#include "game/economy/CashGenerator.h"
 #include "game/player/PlayerIAP.h"
 #include "game/tutorial/GameFlowManager.h"
+#include "game/tutorial/LineController.h"
 #include "tests/game/progression/UpgradesFixture.h"
 
 namespace progression_test {
@@ -213,6 +215,49 @@ TEST(BoostsTest, ATokenStartsItsBoostIsStoredSpentAndTheLastOneTakesItsButton) {
     EXPECT_EQ(next.prefs.GetInt(c.rider ? "_IAPSpeedBoost" : "_IAPSkates"), c.tokens - 1);
     EXPECT_EQ(next.Shown(button), c.tokens > 1);
   }
+}
+
+TEST(BoostsTest, TheTutorialsFreeItemStepPointsAtThePickUpThenAtTheHROffice) {
+  Shop shop;
+  ReturningPlayer(shop.prefs, 1500);
+  shop.prefs.SetInt("HRTutorialMake", 1);  // the second shelf was bought
+  // Two payments wait on the checkout's pile.
+  shop.prefs.SetInt("MoneyDataBillCounterMoney", 2);
+  shop.prefs.SetInt("MoneyValueBillCounterMoney", 300);
+  shop.Start();
+  shop.StepSeconds(kEnabledAt + 1.5);
+  LineController* guidance = shop.Find("Guidance")->GetComponent<LineController>();
+  ASSERT_NE(guidance, nullptr);
+  auto target = [&] { return guidance->line.Get()->GetPosition(1); };
+  const glm::vec3 freeItem = shop.Find(kFreeItem)->transform()->position();
+  ASSERT_TRUE(shop.Shown(kFreeItem));
+  EXPECT_TRUE(guidance->canDraw);
+  EXPECT_FLOAT_EQ(target().x, freeItem.x);
+  EXPECT_FLOAT_EQ(target().z, freeItem.z);
+  EXPECT_EQ(shop.Text("HUD/Game/DialogText"), "Grab the free skates, then save $1400 for the HR office");
+
+  // Collecting cash before the free item is taken moves nothing.
+  MovePlayerTo(shop, "Shop1/BillDesk/BillCounterMoney");
+  shop.StepSeconds(1.0);
+  EXPECT_EQ(shop.prefs.GetInt("Cash"), 1800);
+  EXPECT_EQ(shop.prefs.GetInt("currentStepNumber"), 11);
+
+  MovePlayerTo(shop, kFreeItem);
+  ASSERT_TRUE(shop.Press(kFreePanel + "/Watch"));
+  shop.StepSeconds(0.2);
+  EXPECT_FALSE(guidance->canDraw) << "the pick-up is gone: no line until the next step";
+
+  // With the item taken, the next pile emptied with 1400 or more in hand opens the HR step.
+  shop.Find("Shop1/BillDesk/BillCounterMoney")->GetComponent<CashGenerator>()->AddCash(1);
+  MovePlayerTo(shop, "Shop1/BillDesk/BillCounterMoney");
+  shop.StepSeconds(1.0);
+  EXPECT_EQ(shop.prefs.GetInt("currentStepNumber"), 12);
+  EXPECT_EQ(shop.prefs.GetInt("HRTutorial"), 1);
+  shop.StepSeconds(1.0);
+  const glm::vec3 office = shop.Find("Shop1/Upgrades/ZoneHR")->transform()->position();
+  EXPECT_TRUE(guidance->canDraw);
+  EXPECT_FLOAT_EQ(target().x, office.x);
+  EXPECT_FLOAT_EQ(target().z, office.z);
 }
 
 TEST(BoostsTest, TheCountdownReadsWholeMinutesAndRoundedSeconds) {
