@@ -28,6 +28,7 @@ void FramedObject::Reflect(engine::Reflector& r) {
   r.Field("untilStep", untilStep);
   r.Field("radius", radius);
   r.Field("height", height);
+  r.Field("shop", shop, engine::Limits{-1, 5});
 }
 
 void CameraFraming::Reflect(engine::Reflector& r) {
@@ -64,6 +65,8 @@ bool CameraFraming::Gather(const glm::vec3& follow, glm::vec3& centre) {
   points_.clear();
   framedCount_ = 0;
   const int step = GlobalData::currentStepNumber;
+  // The stations of the other shops stay out of the picture: they lie a street away.
+  const int inShop = GlobalData::GetIntClamped(GlobalData::_PlayerInShop, 0, 5);
   glm::vec3 lo(0.0f), hi(0.0f);
   auto take = [&](const glm::vec3& at, float radius, float height) {
     if (framedCount_ == 0) lo = hi = at;
@@ -75,6 +78,7 @@ bool CameraFraming::Gather(const glm::vec3& follow, glm::vec3& centre) {
   for (const FramedObject& f : framed) {
     const engine::GameObject* o = f.object.Get();
     if (!o || !o->activeInHierarchy() || step < f.fromStep || (f.untilStep >= 0 && step > f.untilStep)) continue;
+    if (f.shop >= 0 && f.shop != inShop) continue;
     take(o->transform()->position(), f.radius, f.height);
   }
   // The player, where it stands (the rig's point lags behind it).

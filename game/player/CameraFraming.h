@@ -32,6 +32,7 @@ struct FramedObject {
   int untilStep = -1;   // and until it passes this one (-1: for good)
   float radius = 1.4f;  // floor half-size kept in view around the object's position
   float height = 1.8f;  // and how far up from the floor
+  int shop = -1;        // framed only while the player is in this shop ("PlayerInShop"); -1: in any
 
   void Reflect(engine::Reflector& r);
 };

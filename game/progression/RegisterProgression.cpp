@@ -5,6 +5,7 @@
 #include "game/player/PlayerIAPModifier.h"
 #include "game/progression/PlayerUpgradeCabin.h"
 #include "game/progression/PlayerUpgradeManager.h"
+#include "game/progression/ShopDetection.h"
 
 namespace game {
 
@@ -24,6 +25,7 @@ void RegisterProgressionComponents(engine::ComponentRegistry& registry) {
   Operations::Register<PlayerIAP>("RewardMoney", &PlayerIAP::RewardMoney);
   Operations::Register<PlayerIAP>("ActiveRandomPoints", &PlayerIAP::ActiveRandomPoints);
   Operations::Register<PlayerIAP>("ActiveRandomMoneyReward", &PlayerIAP::ActiveRandomMoneyReward);
+  registry.Add<ShopDetection>();
 }
 
 }  // namespace game

@@ -19,6 +19,8 @@ struct Stage {
   int step;
   std::vector<const char*> bought;  // "Area" + zone name stored as bought
   glm::vec3 player;
+  int inShop = 0;                         // "PlayerInShop": the shop last walked into
+  std::vector<glm::vec3> elsewhere = {};  // floor points of another shop: off screen
 };
 
 // The first shop's stages as a save holds them: the tutorial step reached and the zones
@@ -43,6 +45,7 @@ Framed Frame(int width, int height, const Stage& stage) {
   testsupport::GameWorld g(1);
   g.input->SetScreenSize(width, height);
   g.prefs.SetInt("currentStepNumber", stage.step);
+  if (stage.inShop != 0) g.prefs.SetInt("PlayerInShop", stage.inShop);
   for (const char* zone : stage.bought) g.prefs.SetInt(std::string("Area") + zone, 1);
   g.world.SetSceneLoader(g.content->MakeSceneLoader());
   std::string error;
@@ -76,13 +79,19 @@ Framed Frame(int width, int height, const Stage& stage) {
   for (const FramedObject& f : framing->framed) {
     const engine::GameObject* o = f.object.Get();
     EXPECT_NE(o, nullptr);
-    if (!o || !o->activeInHierarchy() || stage.step < f.fromStep || (f.untilStep >= 0 && stage.step > f.untilStep))
+    if (!o || !o->activeInHierarchy() || stage.step < f.fromStep || (f.untilStep >= 0 && stage.step > f.untilStep) ||
+        (f.shop >= 0 && f.shop != stage.inShop))
       continue;
     ++framed;
     const glm::vec3 at = o->transform()->position();
     for (float dx : {-f.radius, f.radius})
       for (float dz : {-f.radius, f.radius})
         for (float y : {0.0f, f.height}) inView(o->Path(), at + glm::vec3(dx, y, dz));
+  }
+  for (const glm::vec3& p : stage.elsewhere) {
+    const glm::vec3 v = camera->WorldToViewportPoint(p);
+    EXPECT_FALSE(v.z > 0.0f && v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f)
+        << "another shop's station at (" << p.x << ", " << p.z << ") is framed too";
   }
   inView("the player", player->transform()->position());
   inView("the player's head", player->transform()->position() + glm::vec3(0, 2, 0));
@@ -98,6 +107,22 @@ TEST(CameraFraming, EveryFramedObjectOfTheStageIsOnScreenAndTheViewGrowsWithTheS
     // Each stage frames more of the shop than the first; the last frames the most.
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i].count, seen[0].count) << kStages[i].label;
     EXPECT_GT(seen.back().zoom, seen.front().zoom * 1.1f) << size.x << "x" << size.y;
+  }
+}
+
+TEST(CameraFraming, OnlyTheShopThePlayerLastWalkedIntoIsFramed) {
+  // On the path between the first two shops, outside both: the shop last walked into is
+  // framed, the other is left out (both are open).
+  const std::vector<const char*> bought = {"ZoneBillDesk", "ZoneRack0", "ZoneNextShop"};
+  const glm::vec3 outsideFirst(7.6f, 0, -7.4f), outsideSecond(15.5f, 0, -7.4f);
+  const glm::vec3 firstShelfZone(-4.5f, 0, 3.5f), secondShopsDoorZone(29.2f, 0, 2.5f);
+  for (glm::ivec2 size : {glm::ivec2(540, 960)}) {  // a phone held upright: a street's width across
+    const Framed fromFirst =
+        Frame(size.x, size.y, {"left the first shop", 15, bought, outsideFirst, 0, {secondShopsDoorZone}});
+    const Framed fromSecond =
+        Frame(size.x, size.y, {"left the second shop", 15, bought, outsideSecond, 1, {firstShelfZone}});
+    EXPECT_GT(fromFirst.count, 1);
+    EXPECT_GT(fromSecond.count, 1);
   }
 }
 
