@@ -1,6 +1,7 @@
 #pragma once
-// A seat at a dining table. The table seating turns a seat aside for a customer and back
-// again; these are its marks.
+// A seat: at a dining counter it is the seated customer's slot object itself (its children are
+// the seat's look). When its customer gets up the seat is turned aside, and it stays so until
+// the next customer sits on it, when it turns back to its normal yaw (DinningSalePoint).
 #include "engine/scene/Component.h"
 
 class Chair final : public engine::Behaviour {
@@ -8,7 +9,7 @@ class Chair final : public engine::Behaviour {
 
  public:
   bool chairNeedtoSet = false;  // turned aside; must be turned back
-  float DefaultYOffset = 0.0f;  // the seat's normal yaw, degrees
+  float DefaultYOffset = 0.0f;  // the seat's normal local yaw, degrees
 
   void Reflect(engine::Reflector& r) override {
     r.Field("chairNeedtoSet", chairNeedtoSet);

@@ -9,6 +9,7 @@
 #include "game/core/InstanceManager.h"
 #include "game/core/Ranges.h"
 #include "game/selling/CustomerMovement.h"
+#include "game/selling/DinningSalePoint.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
 #include "game/selling/TableManager.h"
@@ -177,7 +178,6 @@ engine::Routine CustomerManager::InstantiateAI() {
         created->CustomerID = counter;
         created->WalkTo(slot->position());
         created->activeTimeinShop = DrawPatience();
-        // Seated customers would join the dining sale point's queue (not built yet).
         EnqueueAtRack(*created, *rack);
         object->SetActive(true);
         counter += 1;
@@ -221,6 +221,17 @@ CustomerMovement* CustomerManager::CreateCustomer() {
 }
 
 void CustomerManager::EnqueueAtRack(CustomerMovement& customer, Helper::ItemRack& rack) {
+  if (customer.isDinningCustomer) {
+    // A seated customer's slot is its seat.
+    customer.AssignChairtoCustomer();
+    if (DinningSalePoint* point = rack.DinningPointRankItem.Get())
+      point->CustomerQueue.push_back(&customer);
+    else
+      engine::Log::Error("CustomerManager on " + gameObject()->Path() + ": rack " + std::to_string(customer.RackID) +
+                         " has no dining sale point (DinningPointRankItem); seated " + customer.gameObject()->name() +
+                         " will not be served");
+    return;
+  }
   if (SalePoint* point = rack.salePointRankItem.Get())
     point->CustomerQueue.push_back(&customer);
   else
@@ -320,11 +331,15 @@ void CustomerManager::CheckPeekCustomerState() {
   CustomerMovement* first = GetPeekCustomerOnCounter();
   PeekCustomer = first;
   if (!first) return;
-  // A seated customer pays where the dining sale point says (not built yet).
-  if (first->isDinningCustomer) return;
-  Helper::ItemRack* rack = first->Rack();
-  SalePoint* point = rack ? rack->salePointRankItem.Get() : nullptr;
-  engine::Transform* place = point ? point->billCounterPosition.Get() : nullptr;
+  // The place of the sale point that sent it: a seated customer's is its dining counter's.
+  engine::Transform* place = nullptr;
+  if (Helper::ItemRack* rack = first->Rack()) {
+    if (first->isDinningCustomer) {
+      if (DinningSalePoint* point = rack->DinningPointRankItem.Get()) place = point->billCounterPosition.Get();
+    } else if (SalePoint* point = rack->salePointRankItem.Get()) {
+      place = point->billCounterPosition.Get();
+    }
+  }
   if (!place) return;
   if (FlatDistance(first->transform()->position(), place->position()) < kLineTolerance) return;
   first->Goal = place;

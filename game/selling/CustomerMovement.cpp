@@ -15,6 +15,7 @@
 #include "game/core/GlobalData.h"
 #include "game/core/InstanceManager.h"
 #include "game/selling/CustomerManager.h"
+#include "game/selling/DinningSalePoint.h"
 #include "game/selling/ItemImageLookAt.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr float kSlotCheckDelay = 0.5f;  // seconds after being shown
 constexpr float kPlaceOrderDelay = 2.5f;
 constexpr float kServeDelay = 1.2f;  // seconds between reaching the slot and asking to be served
+constexpr float kEatDelay = 1.0f;    // seconds between sitting down and asking to eat
 
 // The game's floor is flat: distances to goals are measured on it.
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -258,8 +260,13 @@ void CustomerMovement::HandleArrival() {
       }
       MarkSlotOccupied();
       if (isDinningCustomer) {
-        // Seated customers are served by the dining sale point, which is not built yet.
         CurrentState = Helper::AIState::Eating;
+        Helper::ItemRack* rack = Rack();
+        engine::Ref<DinningSalePoint> point = rack ? rack->DinningPointRankItem : engine::Ref<DinningSalePoint>();
+        if (DinningSalePoint* p = point.Get()) p->SetTheChair(this);
+        Invoke("SaleItem", kEatDelay, [point] {
+          if (DinningSalePoint* p = point.Get()) p->SaleItem();
+        });
       } else {
         CurrentState = Helper::AIState::Idle;
         Helper::ItemRack* rack = Rack();
@@ -282,9 +289,12 @@ void CustomerMovement::HandleArrival() {
       if (multiPurchase) break;
       FreeSlot();
       Helper::ItemRack* rack = Rack();
-      // Seated customers go through the dining sale point (not built yet).
-      if (!isDinningCustomer && rack)
-        if (SalePoint* point = rack->salePointRankItem.Get()) point->GoToCounter(this);
+      if (!rack) break;
+      if (isDinningCustomer) {
+        if (DinningSalePoint* point = rack->DinningPointRankItem.Get()) point->GoToCounter(this);
+      } else if (SalePoint* point = rack->salePointRankItem.Get()) {
+        point->GoToCounter(this);
+      }
       break;
     }
     default:

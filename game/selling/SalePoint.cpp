@@ -4,25 +4,21 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/graphics/SpriteRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
 #include "game/core/GlobalData.h"
-#include "game/core/ShopContext.h"
 #include "game/core/InstanceManager.h"
-#include "game/selling/CustomerManager.h"
-#include "game/selling/CustomerMovement.h"
 #include "game/player/StackManager.h"
 #include "game/selling/Counter.h"
+#include "game/selling/CustomerManager.h"
+#include "game/selling/CustomerMovement.h"
+#include "game/selling/SaleQueue.h"
 #include "game/selling/StoreManager.h"
-#include "game/tutorial/GameFlowManager.h"
 
 namespace {
 constexpr float kSaleAfterPlayerEnters = 2.0f;  // seconds
 constexpr float kJoinLineSettle = 0.2f;         // seconds DelayForGoToCounter waits before it ends
 constexpr int kShownBags = 4;                   // bags shown for the last items of an order
-const engine::Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
-const engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 void Hide(engine::GameObject* object) {
   if (object) object->SetActive(false);
@@ -53,11 +49,7 @@ void SalePoint::OnDisable() {
   SaleRoutineHandle.Reset();
 }
 
-void SalePoint::SetPointColor(bool green) {
-  engine::GameObject* point = Point.Get();
-  if (engine::SpriteRenderer* sprite = point ? point->GetComponent<engine::SpriteRenderer>() : nullptr)
-    sprite->color = green ? kGreen : kWhite;
-}
+void SalePoint::SetPointColor(bool green) { sale_queue::SetPointColor(Point.Get(), green); }
 
 void SalePoint::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag("Player") || !Manager) return;
@@ -72,21 +64,14 @@ void SalePoint::OnTriggerExit(engine::Collider& other) {
 }
 
 CustomerManager* SalePoint::LineOwner(const CustomerMovement& customer) const {
-  if (CustomerManager* owner = customerManager.Get()) return owner;
-  return customer.customerManager.Get();
+  return sale_queue::LineOwner(customerManager.Get(), customer);
 }
 
-CustomerMovement* SalePoint::Head() {
-  // A customer object that was destroyed would hold the queue for ever.
-  while (!CustomerQueue.empty() && !CustomerQueue.front()) CustomerQueue.pop_front();
-  return CustomerQueue.empty() ? nullptr : CustomerQueue.front().Get();
-}
+CustomerMovement* SalePoint::Head() { return sale_queue::Head(CustomerQueue); }
 
 void SalePoint::ServeHead() {
-  CustomerMovement* head = Head();
-  const Counter* storage = ItemStorage.Get();
-  if (!head || !storage || storage->ItemCount() < 1) return;
-  if (head->CustomerCurrentStep != Helper::CurrentStep::OnCounter) return;  // still walking to its slot
+  CustomerMovement* head = sale_queue::ServableHead(CustomerQueue, ItemStorage.Get());
+  if (!head) return;
   isSaleInProgress = true;
   StartSaleRoutine(head);
 }
@@ -153,11 +138,7 @@ engine::Routine SalePoint::Sale(engine::Ref<CustomerMovement> customer) {
     storage->SetRackPriority();
     storage->CheckMaxStatus();
     c->SetOrderText(c->TempOrderAmount);
-    if (GlobalData::SaleItemOnCounterTutorial.get() == 0) {
-      GlobalData::SaleItemOnCounterTutorial = 1;
-      GlobalData::SaleItemOnBillCounterTutorial = 1;
-      if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->MakeGameFlow();
-    }
+    sale_queue::FirstSaleTutorial(*world());
     c->CheckCustomerCarryItems();
     co_await engine::Seconds{TimeToSalePerItem};
   }
@@ -168,75 +149,24 @@ engine::Routine SalePoint::Sale(engine::Ref<CustomerMovement> customer) {
   isSaleInProgress = false;
   SaleRoutine = false;
   SaleRoutineHandle.Reset();
-  if (storage && storage->ItemCount() == 0) {
-    const StoreManager* store = storeManager.Get();
-    const Counter* first = store ? store->GetSaleCounter() : nullptr;
-    if (engine::GameObject* guide = first ? first->Guide.Get() : nullptr) guide->SetActive(true);
-  }
+  sale_queue::ShowGuideWhenEmpty(storage, storeManager.Get());
 }
 
-void SalePoint::UpdateCustomerQue() {
-  CustomerMovement* c = Head();
-  if (!c) return;
-  // A step in place: arriving at its own position moves the customer on (to the bill line).
-  engine::Transform* self = c->transform();
-  c->Goal = self;
-  Hide(c->OrderPanel());
-  Hide(c->NoSeatPanel());
-  Hide(c->AngryEmoji.Get());
-  c->CurrentState = Helper::AIState::Running;
-  c->WalkTo(self->position());
-  CustomerQueue.pop_front();
-  c->TempOrderAmount = c->OrderAmount;  // what the bill counter counts
-  CustomerManager* owner = LineOwner(*c);
-  if (!owner) {
-    engine::Log::Error("SalePoint on " + gameObject()->Path() + ": no CustomerManager to take " +
-                       c->gameObject()->Path() + " into the bill line");
-    return;
-  }
-  if (c->multiPurchase)
-    owner->PurchaseAgain(c);
-  else
-    owner->CustomerQueueOnCounter.push_back(c);
-}
+void SalePoint::UpdateCustomerQue() { sale_queue::ReleaseHead(CustomerQueue, customerManager.Get(), *this); }
 
 void SalePoint::GoToCounter(CustomerMovement* customer) {
   if (customer) StartRoutine(DelayForGoToCounter(customer));
 }
 
 void SalePoint::CheckBillCounter(CustomerMovement* customer) {
-  const CustomerManager* owner = customer ? LineOwner(*customer) : customerManager.Get();
-  if (!owner) return;
-  // The newest place: one spacing per customer ahead in the line.
-  const float k = static_cast<float>(std::max<size_t>(owner->CustomerQueueOnCounter.size(), 1) - 1);
-  if (owner->QueueXOffset) {
-    billCounterPosX = owner->billCounterQueueXOffset * k;
-    billCounterPosZ = 0.0f;
-  } else if (owner->QueueZOffset) {
-    billCounterPosZ = owner->billCounterQueueZOffset * k;
-    billCounterPosX = 0.0f;
-  }
+  sale_queue::NextLinePlace(customer ? LineOwner(*customer) : customerManager.Get(), billCounterPosX, billCounterPosZ);
 }
 
 engine::Routine SalePoint::DelayForGoToCounter(engine::Ref<CustomerMovement> customer) {
   SaleItem();  // the next customer at the rack
   CustomerMovement* c = customer.Get();
   if (!c) co_return;
-  c->gameObject()->SetActive(true);
-  Hide(c->OrderPanel());
-  c->CustomerCurrentStep = Helper::CurrentStep::OnEnter;
-  c->Goal = billCounterPosition;
-  CheckBillCounter(c);
-  const engine::Transform* till = billCounterPosition.Get();
-  if (!till) {
-    engine::Log::Error("SalePoint on " + gameObject()->Path() + ": billCounterPosition is not set; " +
-                       c->gameObject()->Path() + " has no place in the bill line");
-  } else {
-    c->CurrentState = Helper::AIState::Running;
-    c->WalkTo(till->position() + glm::vec3(billCounterPosX, 0.0f, billCounterPosZ));
-  }
-  c->OnBillCounter = true;
-  if (CustomerManager* owner = LineOwner(*c)) owner->CheckPeekCustomerState();
+  sale_queue::WalkToLine(*c, billCounterPosition, billCounterPosX, billCounterPosZ, customerManager.Get(), *this);
   co_await engine::Seconds{kJoinLineSettle};
 }
 

@@ -25,18 +25,19 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "game/core/GlobalData.h"
-#include "game/selling/CustomerManager.h"
-#include "game/selling/CustomerMovement.h"
 #include "game/economy/CashGenerator.h"
 #include "game/player/PickupItems.h"
 #include "game/player/StackManager.h"
 #include "game/selling/BillCounter.h"
 #include "game/selling/Counter.h"
+#include "game/selling/CustomerManager.h"
+#include "game/selling/CustomerMovement.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
 #include "game/tutorial/GameFlowManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/ShopHands.h"
 
 namespace billing_test {
 
@@ -159,28 +160,9 @@ struct Shop : testsupport::GameWorld {
   // ---- customers ------------------------------------------------------------------------------
   // `n` customers parked at the exit, settled (their own order drawn and their routine running).
   std::vector<CustomerMovement*> Customers(int n) {
-    std::string err;
-    const engine::GameObject* prefab = content->Prefab("Customer", err);
-    EXPECT_NE(prefab, nullptr) << err;
-    std::vector<CustomerMovement*> made;
-    for (int i = 0; prefab && i < n; ++i) {
-      engine::GameObject* body = world.Instantiate(*prefab, world.Find("Shop1/Exit")->transform()->position(), {});
-      body->SetName("Customer" + std::to_string(i + 1));
-      auto* c = body->GetComponent<CustomerMovement>();
-      c->storeManager = store;
-      c->customerManager = spawner;
-      c->RackID = 0;
-      made.push_back(c);
-    }
-    StepSeconds(3.0);
-    return made;
+    return testsupport::SettledCustomers(*this, "Customer", "Shop1/Exit", "Customer", store, spawner, n);
   }
-  static void SetOrder(CustomerMovement& c, int order) {
-    c.OrderAmount = order;
-    c.TempOrderAmount = order;
-    c.initialOrderAmount = order;
-    c.SetOrderText(order);
-  }
+  static void SetOrder(CustomerMovement& c, int order) { testsupport::SetOrder(c, order); }
   // Standing at slot `slot` of the rack, ordered, first-come last in the sale point's queue.
   void AtSlot(CustomerMovement& c, int slot, int order) {
     engine::Transform* place = store->itemRacks[0].slotPoints[static_cast<size_t>(slot)].slotTransform.Get();
@@ -210,18 +192,7 @@ struct Shop : testsupport::GameWorld {
 
   // ---- goods ----------------------------------------------------------------------------------
   // `n` items onto the counter's next places, as an unload puts them there.
-  void Restock(int n) {
-    std::string err;
-    const engine::GameObject* item = content->Prefab("Item", err);
-    ASSERT_NE(item, nullptr) << err;
-    for (int i = 0; i < n; ++i) {
-      engine::GameObject* copy = world.Instantiate(*item, {0.0f, 0.0f, 0.0f}, {});
-      copy->transform()->SetParent(counter->GeneratePosition.Get());
-      StackManager::Instance()->GenerateStackAtRack(copy, counter->GeneratePosition.Get(), counter->stackData, 0,
-                                                    Helper::WorldSpace::Local, Helper::AreaType::Rack);
-    }
-    counter->SetRackPriority();
-  }
+  void Restock(int n) { testsupport::Restock(*this, *counter, n); }
   static int Carried(const CustomerMovement& c) { return static_cast<int>(c.Data[0].items.size()); }
 
   // ---- the player -----------------------------------------------------------------------------
