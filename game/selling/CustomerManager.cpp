@@ -221,6 +221,13 @@ CustomerMovement* CustomerManager::CreateCustomer() {
 }
 
 void CustomerManager::EnqueueAtRack(CustomerMovement& customer, Helper::ItemRack& rack) {
+  // The rack decides how it serves: at a dining counter its customers sit, at a shelf they stand.
+  // A shop may have both (a restaurant's takeaway shelf beside its dining counters) while every
+  // customer is drawn from the same templates, whatever rack it is given.
+  if (rack.DinningPointRankItem.Get() && !rack.salePointRankItem.Get())
+    customer.isDinningCustomer = true;
+  else if (rack.salePointRankItem.Get())
+    customer.isDinningCustomer = false;
   if (customer.isDinningCustomer) {
     // A seated customer's slot is its seat.
     customer.AssignChairtoCustomer();

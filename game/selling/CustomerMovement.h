@@ -73,7 +73,7 @@ class CustomerMovement final : public engine::Behaviour {
   engine::Ref<engine::GameObject> HappyEmoji;
   engine::Ref<engine::GameObject> ShoppingTrayObject;
   std::vector<engine::Ref<engine::GameObject>> ShoppingBag;
-  bool isDinningCustomer = false;
+  bool isDinningCustomer = false;  // seated; the rack it is sent to sets it for the visit
   float activeTimeinShop = 0.0f;  // seconds of patience left
   bool timerStart = true;
   float customerActiveTimeMin = 45.0f;  // seconds

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/WorldText.h"
+#include "tests/game/billing/BillingFixture.h"
 #include "tests/game/selling/DiningFixture.h"
 
 namespace {
@@ -343,6 +344,52 @@ TEST(DiningTest, TheFirstMealMovesTheSaleTutorialOnOnce) {
   r.StepSeconds(1.6);
   EXPECT_EQ(diners[0]->TempOrderAmount, 0);
   EXPECT_EQ(r.flow->CurrentFlowStep, step + 1) << "the second item does not advance it again";
+}
+
+// Walks the customer until it has arrived at its slot; false when it never does.
+bool ArriveAtSlot(testsupport::GameWorld& g, CustomerMovement& c) {
+  for (int frame = 0; frame < 60 * 30; ++frame) {
+    if (c.CustomerCurrentStep == Helper::CurrentStep::OnCounter) return true;
+    g.Step(1);
+  }
+  return false;
+}
+
+TEST(DiningTest, TheRackACustomerIsSentToDecidesWhetherItSitsWhateverItsTemplate) {
+  struct Case {
+    const char* prefab;
+    bool diningRack;
+  };
+  for (const Case& k :
+       {Case{"Customer", true}, Case{"CustomerDiner", true}, Case{"Customer", false}, Case{"CustomerDiner", false}}) {
+    SCOPED_TRACE(std::string(k.prefab) + (k.diningRack ? " sent to a dining counter" : " sent to a shelf"));
+    if (k.diningRack) {
+      Restaurant r;
+      ASSERT_TRUE(r.ok());
+      CustomerMovement& c =
+          *testsupport::SettledCustomers(r, k.prefab, "Shop3/Exit", "Guest", r.store, r.spawner, 1)[0];
+      c.gameObject()->SetActive(false);
+      r.spawner->ReuseAI(&c);
+      EXPECT_TRUE(c.isDinningCustomer);
+      EXPECT_TRUE(r.InQueue(c));
+      EXPECT_EQ(c.Chair.Get(), c.Goal->gameObject());
+      ASSERT_TRUE(ArriveAtSlot(r, c));
+      EXPECT_TRUE(Restaurant::Sitting(c));
+    } else {
+      billing_test::Shop s;
+      ASSERT_TRUE(s.ok());
+      CustomerMovement& c =
+          *testsupport::SettledCustomers(s, k.prefab, "Shop1/Exit", "Guest", s.store, s.spawner, 1)[0];
+      c.gameObject()->SetActive(false);
+      s.spawner->ReuseAI(&c);
+      EXPECT_FALSE(c.isDinningCustomer);
+      ASSERT_EQ(s.salePoint->CustomerQueue.size(), 1u);
+      EXPECT_EQ(s.salePoint->CustomerQueue.front().Get(), &c);
+      ASSERT_TRUE(ArriveAtSlot(s, c));
+      EXPECT_FALSE(c.animator->GetBool("Sit"));
+      EXPECT_EQ(c.CurrentState, Helper::AIState::Idle) << "stands and waits to be served";
+    }
+  }
 }
 
 TEST(DiningTest, ASeatedCustomerAtARackWithoutADiningSalePointIsReportedByName) {
