@@ -39,7 +39,18 @@ void DriveThruSalePoint::Start() {
   Manager = InstanceManager::instance.get();
   if (engine::GameObject* cashier = Cashier.Get())
     AnimatorCashier = cashier->GetComponentInChildren<engine::Animator>(true);
+  if (!ItemStorage)
+    engine::Log::Error("DriveThruSalePoint on " + gameObject()->Path() +
+                       ": ItemStorage (the drive-thru counter) is not set; the window sells nothing");
+  if (!Pile())
+    engine::Log::Error("DriveThruSalePoint on " + gameObject()->Path() +
+                       ": MoneyArea is not a cash pile (no CashGenerator); the window sells nothing");
   CheckCashier();
+}
+
+CashGenerator* DriveThruSalePoint::Pile() const {
+  engine::GameObject* area = MoneyArea.Get();
+  return area ? area->GetComponent<CashGenerator>() : nullptr;
 }
 
 void DriveThruSalePoint::OnDisable() {
@@ -92,7 +103,8 @@ void DriveThruSalePoint::SaleItem() {
   }
   CarMovement* car = fleet->GetPeekCar();
   const Counter* storage = ItemStorage.Get();
-  if (!car || !storage || storage->ItemCount() < 1) return;
+  // Without a pile a box would leave the counter unpaid: the window waits for sound content.
+  if (!car || !storage || storage->ItemCount() < 1 || !Pile()) return;
   if (car->CustomerCurrentStep != Helper::CurrentStep::OnCounter) return;  // not ordered yet
   isSaleInProgress = true;
   StartSaleRoutine(car);
@@ -130,12 +142,10 @@ void DriveThruSalePoint::ShowCounterGuide() {
 
 engine::Routine DriveThruSalePoint::Sale(engine::Ref<CarMovement> car) {
   Counter* storage = ItemStorage.Get();
-  CashGenerator* pile = MoneyArea ? MoneyArea->GetComponent<CashGenerator>() : nullptr;
-  if (!pile)
-    engine::Log::Error("DriveThruSalePoint on " + gameObject()->Path() +
-                       ": MoneyArea has no CashGenerator; the items are handed over unpaid");
   while (storage && storage->ItemCount() > 0 && isCashier) {
     CarMovement* c = car.Get();
+    CashGenerator* pile = Pile();
+    if (!pile) break;
     if (!c || c->TempOrderAmount <= 0) break;
     if (c->Data.empty()) {
       engine::Log::Error("DriveThruSalePoint on " + gameObject()->Path() + ": car " + c->gameObject()->Path() +
@@ -160,7 +170,7 @@ engine::Routine DriveThruSalePoint::Sale(engine::Ref<CarMovement> car) {
     c->TempOrderAmount -= 1;
     c->SetOrderText(c->TempOrderAmount);
     // In the frame the item left the counter, so a save never holds one without the other.
-    if (pile) pile->AddCash(kNotesPerItem);
+    pile->AddCash(kNotesPerItem);
     co_await engine::Seconds{TimeToSalePerItem};
   }
   SaleRoutine = false;

@@ -21,6 +21,7 @@ class Animator;
 }
 class Counter;
 class CarMovement;
+class CashGenerator;
 class DriveThruManager;
 class InstanceManager;
 
@@ -70,6 +71,7 @@ class DriveThruSalePoint final : public engine::Behaviour {
 
  private:
   DriveThruManager* Fleet() const;
+  CashGenerator* Pile() const;
   engine::Routine Sale(engine::Ref<CarMovement> car);
   void SetPointColor(bool green);
   void SetWork(bool working);

@@ -3,8 +3,8 @@
 // the player or the hired cashier staffs it, released to the exit and reused at the end of the
 // queue.
 //
-// The station is bought through its own zone's stored flag, so it opens as a save that has it
-// opens it. The player (the shipped one) is moved in and out of the window's zone.
+// The station is bought through the shop's drive-thru zone's stored flag, so it opens as a save
+// that has it opens it. The player (the shipped one) is moved in and out of the window's zone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,7 +39,7 @@ std::string Replace(std::string text, const std::string& what, const std::string
   return text;
 }
 
-// @FLEET@: the DriveThruManager's overridden fields.
+// @FLEET@, @WINDOW@: the DriveThruManager's and the DriveThruSalePoint's overridden fields.
 const char* kScene = R"({"name": "DriveThruShop", "objects": [
   {"name": "Managers", "components": [
     {"type": "CompulsoryActivation", "storeManager": [null, "Shop2"]},
@@ -51,8 +51,11 @@ const char* kScene = R"({"name": "DriveThruShop", "objects": [
     {"type": "StoreManager", "shopnumber": "Shop2", "DriveThruCounter": "Shop2/DriveThru/Station/Shop2DriveThruCounter"}
   ], "children": [
     {"prefab": "DriveThru", "name": "DriveThru",
-     "overrides": {"ZoneDriveThru": {"active": true},
-                   "Station/Fleet": {"components": {"DriveThruManager": {@FLEET@}}}}}
+     "overrides": {"Station/Fleet": {"components": {"DriveThruManager": {@FLEET@}}},
+                   "Station/Window": {"components": {"DriveThruSalePoint": {@WINDOW@}}}}},
+    {"prefab": "Zone", "name": "ZoneDriveThru", "position": [0, 0, -2.4],
+     "components": {"Area": {"Type": "DriveThruCounter", "shopname": "Shop2", "Price": 2500,
+                             "UnLockedObject": "Shop2/DriveThru/Station", "LooakAtCharacter": "Shop2/DriveThru/Target"}}}
   ]},
   {"prefab": "CameraRig"},
   {"prefab": "Player", "position": [0, 0, -12]}
@@ -61,7 +64,8 @@ const char* kScene = R"({"name": "DriveThruShop", "objects": [
 struct LaneSetup {
   std::string fleet = R"("TemplateAI": ["DriveThruCar"], "MaxCounter": 3)";
   bool cashierHired = false;
-  int stock = 0;  // boxes on the drive-thru counter at start
+  int stock = 0;                                       // boxes on the drive-thru counter at start
+  std::string window = R"("TimeToSalePerItem": 1.5)";  // the DriveThruSalePoint's overridden fields
 };
 
 struct Lane : testsupport::GameWorld {
@@ -74,7 +78,8 @@ struct Lane : testsupport::GameWorld {
   explicit Lane(const LaneSetup& setup = {}) : GameWorld(23) {
     prefs.SetInt("AreaZoneDriveThru", 1);  // the drive-thru is bought
     if (setup.cashierHired) prefs.SetInt("CashierAtDriveThruCounter", 1);
-    if (!LoadText(Replace(kScene, "@FLEET@", setup.fleet).c_str(), "drive-thru.json")) {
+    const std::string scene = Replace(Replace(kScene, "@FLEET@", setup.fleet), "@WINDOW@", setup.window);
+    if (!LoadText(scene.c_str(), "drive-thru.json")) {
       ADD_FAILURE() << error;
       return;
     }
@@ -439,6 +444,18 @@ TEST(DriveThruContent, AFleetThatCannotBeMadeSaysWhatIsMissingAndMakesNoCar) {
     EXPECT_TRUE(log.Contains(std::string("DriveThruManager on Shop2/DriveThru/Station/Fleet: ") + c.says)) << c.fleet;
     EXPECT_TRUE(lane.fleet->AIList.empty()) << c.fleet;
   }
+}
+
+TEST(DriveThruContent, AWindowWithoutACashPileSaysSoAndSellsNothing) {
+  engine::LogCapture log;
+  Lane lane(
+      {.fleet = R"("TemplateAI": ["DriveThruCar"], "MaxCounter": 0)", .stock = 2, .window = R"("MoneyArea": null)"});
+  ASSERT_TRUE(lane.fleet && lane.window && lane.counter);
+  EXPECT_TRUE(log.Contains("DriveThruSalePoint on Shop2/DriveThru/Station/Window: MoneyArea is not a cash pile"));
+  lane.PlayerIn();
+  lane.StepSeconds(8.0);
+  ASSERT_TRUE(lane.Car(0) && lane.Ordered(*lane.Car(0)));
+  EXPECT_EQ(lane.counter->ItemCount(), 2) << "no box leaves the counter unpaid";
 }
 
 }  // namespace
