@@ -51,6 +51,7 @@ struct TableWorld {
   Table* table = nullptr;
   Trash* bin = nullptr;
   CashGenerator* tips = nullptr;
+  CompulsoryActivation* activation = nullptr;
   engine::GameObject* top = nullptr;
   std::vector<engine::GameObject*> seats;
 
@@ -139,7 +140,7 @@ struct TableWorld {
     store->TrashBox = bin;
 
     engine::GameObject* managers = w.world.CreateObject("Managers");
-    auto* activation = managers->AddComponent<CompulsoryActivation>();
+    activation = managers->AddComponent<CompulsoryActivation>();
     activation->storeManager.resize(Helper::kShopCount);
     activation->storeManager[static_cast<size_t>(Helper::Shop::Shop3)] = store;
     activation->customerManager.resize(Helper::kShopCount);

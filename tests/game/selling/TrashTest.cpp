@@ -133,6 +133,32 @@ TEST(TrashTest, ThePoolHoldsTheSameUnitsAfterAnyNumberOfTableCycles) {
   }
 }
 
+TEST(TrashTest, GarbageThrownInAnotherShopsBinGoesBackToThePoolItCameFrom) {
+  TableWorld tw;
+  // A first shop next door with a bin and no tables.
+  engine::GameObject* shop1 = tw.w.world.CreateObject("Shop1");
+  auto* store1 = shop1->AddComponent<StoreManager>();
+  tw.activation->storeManager[0] = store1;
+  engine::GameObject* binObject = tw.w.world.CreateObject("Shop1Bin");
+  binObject->transform()->SetPosition(-kBinAt);
+  auto* zone = binObject->AddComponent<engine::Collider>();
+  zone->isTrigger = true;
+  zone->size = {2.0f, 1.0f, 2.0f};
+  auto* other = binObject->AddComponent<Trash>();
+  other->storeManager = store1;
+  other->DestroyPoint = binObject->transform();
+  store1->TrashBox = other;
+  tw.w.Step();
+
+  ClearOnto(tw, 3);
+  ASSERT_EQ(tw.tables->PoolCount(), 9);
+  tw.w.player->transform()->SetPosition(-kBinAt);
+  tw.w.StepSeconds(1.2);
+  EXPECT_EQ(tw.w.stack->stackCount, 0);
+  EXPECT_EQ(other->thrownCount(), 3);
+  EXPECT_EQ(tw.tables->PoolCount(), 12) << "home to the restaurant's pool";
+}
+
 struct StreetCase {
   const char* label;
   std::vector<ItemType> carried;  // bottom first
