@@ -3,6 +3,8 @@
 #include "game/Registration.h"
 #include "game/player/PlayerIAP.h"
 #include "game/player/PlayerIAPModifier.h"
+#include "game/progression/EnterIntoNewWorld.h"
+#include "game/progression/LoadEnvironmentTheme.h"
 #include "game/progression/PlayerUpgradeCabin.h"
 #include "game/progression/PlayerUpgradeManager.h"
 #include "game/progression/ShopDetection.h"
@@ -26,6 +28,10 @@ void RegisterProgressionComponents(engine::ComponentRegistry& registry) {
   Operations::Register<PlayerIAP>("ActiveRandomPoints", &PlayerIAP::ActiveRandomPoints);
   Operations::Register<PlayerIAP>("ActiveRandomMoneyReward", &PlayerIAP::ActiveRandomMoneyReward);
   registry.Add<ShopDetection>();
+  registry.Add<EnterIntoNewWorld>();
+  registry.Add<LoadEnvironmentTheme>();
+  // The second world's way back is a button.
+  Operations::Register<EnterIntoNewWorld>("BackWorld", &EnterIntoNewWorld::BackWorld);
 }
 
 }  // namespace game

@@ -176,3 +176,29 @@ TEST(ShopsContentTest, TheLockedSideDoorKeepsThePlayerInTheFirstShopUntilTheNext
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped world's themes: 0 keeps the scene's look; the winter theme swaps the ground and
+// trees for its own and puts snow on the stations, those of a shop still closed included
+// (they show with it).
+TEST(ShopsContentTest, TheShippedThemesSwapTheEnvironmentAndDressTheStations) {
+  for (int theme : {0, 2}) {
+    SCOPED_TRACE("theme " + std::to_string(theme));
+    ShippedWorld shipped;
+    shipped.game.prefs.SetInt("_MartMapEnvTheme", theme);
+    ASSERT_TRUE(shipped.Load()) << shipped.game.error;
+    const bool winter = theme == 2;
+    EXPECT_EQ(shipped.Find("Environment/Ground")->activeSelf(), !winter);
+    EXPECT_EQ(shipped.Find("Environment/Greenery")->activeSelf(), !winter);
+    EXPECT_EQ(shipped.Find("Themes/Winter/Ground")->activeSelf(), winter);
+    EXPECT_EQ(shipped.Find("Themes/Winter/Doors")->activeSelf(), winter);
+    EXPECT_FALSE(shipped.Find("Themes/Autumn/Ground")->activeSelf());
+    EXPECT_EQ(shipped.Find("Shop1/Shop1Machine0/ThemeWinter")->activeSelf(), winter);
+    EXPECT_EQ(shipped.Find("Shop2/Interior/Shop2Machine0/ThemeWinter")->activeSelf(), winter);
+    EXPECT_FALSE(shipped.Find("Shop2/Interior/Shop2Machine0/ThemeWinter")->activeInHierarchy()) << "shop still closed";
+    EXPECT_FALSE(shipped.Find("Shop1/Shop1Machine0/ThemeAutumn")->activeSelf());
+  }
+}
+
+}  // namespace
