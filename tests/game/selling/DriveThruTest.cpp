@@ -17,6 +17,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/Navigation.h"
 #include "engine/ui/WorldText.h"
+#include "game/core/InstanceManager.h"
 #include "game/economy/CashGenerator.h"
 #include "game/player/PickupItems.h"
 #include "game/player/StackManager.h"
@@ -24,6 +25,7 @@
 #include "game/selling/Counter.h"
 #include "game/selling/DriveThruManager.h"
 #include "game/selling/DriveThruSalePoint.h"
+#include "game/selling/StoreManager.h"
 #include "tests/support/GameWorld.h"
 
 namespace {
@@ -456,6 +458,76 @@ TEST(DriveThruContent, AWindowWithoutACashPileSaysSoAndSellsNothing) {
   lane.StepSeconds(8.0);
   ASSERT_TRUE(lane.Car(0) && lane.Ordered(*lane.Car(0)));
   EXPECT_EQ(lane.counter->ItemCount(), 2) << "no box leaves the counter unpaid";
+}
+
+// ---- the shipped second shop ----------------------------------------------------------------
+
+TEST(DriveThruShipped, TheSecondShopsDriveThruServesAtItsWindowAndItsLaneIsAnIslandOfItsOwn) {
+  testsupport::GameWorld game(11);
+  // A later run, the second shop and its drive-thru bought, three boxes on the counter and the
+  // player standing on the window's spot (Shop2 is at x = 24).
+  game.prefs.SetInt("FirstRun", 1);
+  game.prefs.SetInt("FirstPlay", 1);
+  game.prefs.SetInt("currentStepNumber", 15);
+  game.prefs.SetInt("AreaZoneNextShop", 1);
+  game.prefs.SetInt("AreaZoneDriveThru", 1);
+  game.prefs.SetInt(kCounterKey, 3);
+  game.prefs.SetFloat("PlayerX", 29.9f);
+  game.prefs.SetFloat("PlayerY", 0.0f);
+  game.prefs.SetFloat("PlayerZ", -4.0f);
+  engine::LoadedScene scene;
+  ASSERT_TRUE(game.content->LoadScene({std::string(SHOPSTACK_CONTENT_DIR) + "/scenes/Game.json", 1}, scene, game.error))
+      << game.error;
+  game.world.Adopt(std::move(scene.tree));
+  game.Step(1);
+  auto* nav = game.world.GetModule<engine::Navigation>();
+  if (!nav->hasMesh()) nav->Build(game.world);
+
+  auto* fleet = game.world.FindAny("Shop2/DriveThru/Station/Fleet")->GetComponent<DriveThruManager>();
+  auto* counter = game.world.FindAny("Shop2/DriveThru/Station/Shop2DriveThruCounter")->GetComponent<Counter>();
+  auto* pile = game.world.FindAny("Shop2/DriveThru/Station/Shop2DriveThruMoney")->GetComponent<CashGenerator>();
+  const auto* registry = game.world.FindAny("Managers")->GetComponent<InstanceManager>();
+  const auto* shop2 = game.world.FindAny("Shop2")->GetComponent<StoreManager>();
+  EXPECT_EQ(registry->driveThruManager.Get(), fleet);
+  EXPECT_EQ(shop2->DriveThruCounter.Get(), counter);
+  EXPECT_EQ(counter->AcceptType, Helper::ItemType::ItemPackage) << "the packaging station's boxes";
+  EXPECT_EQ(counter->ShopNumber, Helper::Shop::Shop2);
+  EXPECT_EQ(DriveThruSalePoint::Instance->ItemStorage.Get(), counter);
+  EXPECT_EQ(counter->ItemCount(), 3);
+
+  // Served at the window on the shipped lane.
+  const glm::vec3 window = game.world.FindAny("Shop2/DriveThru/Target")->transform()->position();
+  bool ordered = false;
+  for (int i = 0; i < static_cast<int>(20.0 / game.kFrame) && pile->totalCash == 0; ++i) {
+    if (CarMovement* head = fleet->GetPeekCar(); head && head->CustomerCurrentStep == Helper::CurrentStep::OnCounter)
+      ordered = ordered || Lane::Flat(head->transform()->position(), window) <= CarMovement::kReachDistance;
+    game.Step(1);
+  }
+  EXPECT_TRUE(ordered) << "the first car reached the window and ordered";
+  EXPECT_GT(pile->totalCash, 0) << "a box paid onto the window's pile";
+  EXPECT_LT(counter->ItemCount(), 3);
+
+  // No path joins the lane and the shop's floor or its pavement, either way; along the lane one does.
+  const glm::vec3 place = game.world.FindAny("Shop2/DriveThru/Points/P3")->transform()->position();
+  std::vector<glm::vec3> along;
+  ASSERT_TRUE(nav->CalculatePath(place, window, along));
+  EXPECT_LT(Lane::Flat(along.back(), window), 0.5f);
+  int answered = 0;
+  for (const glm::vec3 walker :
+       {glm::vec3(27.0f, 0.0f, -4.0f), glm::vec3(24.0f, 0.0f, -14.5f), glm::vec3(33.8f, 0.0f, 2.5f)}) {
+    std::vector<glm::vec3> corners;
+    if (nav->CalculatePath(walker, place, corners)) {
+      ++answered;
+      ASSERT_FALSE(corners.empty());
+      EXPECT_GT(Lane::Flat(corners.back(), place), 1.5f) << "from " << walker.x << ", " << walker.z;
+    }
+    if (nav->CalculatePath(place, walker, corners)) {
+      ++answered;
+      ASSERT_FALSE(corners.empty());
+      EXPECT_GT(Lane::Flat(corners.back(), walker), 1.5f) << "to " << walker.x << ", " << walker.z;
+    }
+  }
+  EXPECT_EQ(answered, 6) << "each end is on the mesh: the paths stop short, they are not refused";
 }
 
 }  // namespace
