@@ -331,6 +331,8 @@ engine::Routine Area::DriveThruCameraRoutine() {
   co_await engine::Seconds{kShowTurnBackSeconds};
   engine::Log::Info("Look At Player");
   EnableCameraFollow(w, true);
+  // The show froze the player; nothing else gives the stick back once the tutorial is over.
+  ShowJoystickPanel(w, true);
   if (GameFlowManager* flow = game::ShopContext::Of(*world()).Tutorial().Get()) flow->MakeGameFlow();
 }
 

@@ -26,6 +26,7 @@
 #include "game/selling/DriveThruManager.h"
 #include "game/selling/DriveThruSalePoint.h"
 #include "game/selling/StoreManager.h"
+#include "game/ui/UIManager.h"
 #include "tests/support/GameWorld.h"
 
 namespace {
@@ -528,6 +529,41 @@ TEST(DriveThruShipped, TheSecondShopsDriveThruServesAtItsWindowAndItsLaneIsAnIsl
     }
   }
   EXPECT_EQ(answered, 6) << "each end is on the mesh: the paths stop short, they are not refused";
+}
+
+TEST(DriveThruShipped, BuyingTheDriveThruOpensTheStationAndGivesThePlayerTheStickBack) {
+  testsupport::GameWorld game(13);
+  // Past the tutorial, in the second shop with the cash for the drive-thru.
+  game.prefs.SetInt("FirstRun", 1);
+  game.prefs.SetInt("FirstPlay", 1);
+  game.prefs.SetInt("currentStepNumber", 15);
+  game.prefs.SetInt("AreaZoneNextShop", 1);
+  game.prefs.SetInt("Cash", 3000);
+  game.prefs.SetFloat("PlayerX", 26.0f);
+  game.prefs.SetFloat("PlayerY", 0.0f);
+  game.prefs.SetFloat("PlayerZ", -8.0f);
+  engine::LoadedScene scene;
+  ASSERT_TRUE(game.content->LoadScene({std::string(SHOPSTACK_CONTENT_DIR) + "/scenes/Game.json", 1}, scene, game.error))
+      << game.error;
+  game.world.Adopt(std::move(scene.tree));
+  game.Step(1);
+  engine::GameObject* station = game.world.FindAny("Shop2/DriveThru/Station");
+  ASSERT_FALSE(station->activeSelf());
+  const auto* registry = game.world.FindAny("Managers")->GetComponent<InstanceManager>();
+  engine::GameObject* stick = registry->uIManager->JoystickPanel.Get();
+  ASSERT_NE(stick, nullptr);
+
+  game.StepSeconds(8.0);  // past the tutorial's own presentation at start
+  ASSERT_TRUE(stick->activeSelf());
+  game.world.Find("PlayerRig/Player")->transform()->SetPosition({28.8f, 0.0f, -4.0f});  // onto the zone
+  game.StepSeconds(3.0);
+  EXPECT_EQ(game.prefs.GetInt("AreaZoneDriveThru"), 1) << "paid in";
+  EXPECT_TRUE(station->activeSelf());
+  EXPECT_FALSE(stick->activeSelf()) << "frozen for the show";
+  game.StepSeconds(8.0);
+  EXPECT_TRUE(stick->activeSelf()) << "the stick is back after the show";
+  EXPECT_FALSE(game.world.FindAny("Shop2/DriveThru/Station/Fleet")->GetComponent<DriveThruManager>()->AIList.empty())
+      << "the fleet is on its way";
 }
 
 }  // namespace
