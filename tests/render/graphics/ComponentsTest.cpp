@@ -340,6 +340,23 @@ TEST_F(Components, DrivenPartsMoveWhileTheirAnimatorSaysSoAndComeBackToRest) {
   EXPECT_NEAR(leafT->localPosition().x, -0.75f, 1e-6f) << "slid shut";
 }
 
+TEST_F(Components, ATriggerDrivesAPartUntilItIsConsumed) {
+  // A box's lid slides shut on "CloseBox" and stays shut, as nothing consumes the trigger.
+  Load(R"([{"name": "Box", "components": [{"type": "Animator"}], "children": [
+    {"name": "Lid", "position": [0, 1, -1],
+     "components": [{"type": "Motion", "kind": "Slide", "axis": [0, 0, 1], "amount": 1, "drive": "CloseBox",
+                     "easeSeconds": 0.3}]}]}])");
+  Transform* lid = world_.FindAny("Box/Lid")->transform();
+  StepSeconds(0.5);
+  EXPECT_EQ(lid->localPosition(), glm::vec3(0, 1, -1)) << "open until told";
+  Get<Animator>("Box")->SetTrigger("CloseBox");
+  StepSeconds(2.0);
+  EXPECT_NEAR(lid->localPosition().z, 0.0f, 1e-5f) << "shut, and staying shut";
+  Get<Animator>("Box")->ConsumeTrigger("CloseBox");
+  StepSeconds(0.5);
+  EXPECT_NEAR(lid->localPosition().z, -1.0f, 1e-5f) << "a consumed trigger no longer drives it";
+}
+
 TEST_F(Components, AWheelTurnsAsFarAsItsCarrierTravelsAcrossItsAxle) {
   // A truck facing +z with a wheel whose axle (its local y, a cylinder's axis) lies along x.
   Load(R"([{"name": "Truck", "children": [{"name": "Wheel", "position": [-0.8, 0.3, 1], "rotation": [0, 0, 90],
