@@ -314,6 +314,7 @@ engine::Routine Area::DriveThruCameraRoutine() {
         if (engine::Camera* cam = camera.Get()) cam->orthographicSize = size;
       });
   };
+  const glm::quat framed = camera.Get() ? camera.Get()->transform()->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   if (engine::Transform* look = LooakAtCharacter.Get())
     if (engine::Camera* c = camera.Get())
       w.tweens().Rotate(c->transform(), LookRotation(*c->transform(), look->position()), kShowTurnSeconds);
@@ -324,10 +325,10 @@ engine::Routine Area::DriveThruCameraRoutine() {
   zoom(kShowWideSize, kShowZoomOutSeconds);
   co_await engine::Seconds{kShowZoomOutSeconds};
   engine::Log::Info("ortho is 11");
-  engine::GameObject* player = PlayerObject(w);
-  if (engine::Camera* c = camera.Get(); c && player)
-    w.tweens().Rotate(c->transform(), LookRotation(*c->transform(), player->transform()->position()),
-                      kShowTurnBackSeconds);
+  // Back to the rotation the camera had before the show. Aiming it at the player instead would
+  // keep a turn for the rest of the game, since the camera's framing does not centre the player
+  // and the follow moves the camera without turning it.
+  if (engine::Camera* c = camera.Get()) w.tweens().Rotate(c->transform(), framed, kShowTurnBackSeconds);
   co_await engine::Seconds{kShowTurnBackSeconds};
   engine::Log::Info("Look At Player");
   EnableCameraFollow(w, true);

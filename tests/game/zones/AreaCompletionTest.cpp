@@ -230,6 +230,7 @@ TEST(AreaCompletion, TheDriveThruCounterZoomsTheCameraInAndOutThenMovesTheTutori
   auto* camera = w.Get<engine::Camera>("Rig/Main Camera");
   auto* follow = w.Get<CameraFollow>("Rig");
   w.StepSeconds(6.0);  // past the tutorial's own start-up presentation
+  const glm::quat framed = camera->transform()->rotation();
   w.Enter("Zone");
   w.Step(2);
   ASSERT_TRUE(w.Get<Area>("Zone")->IsUnLocked);
@@ -250,8 +251,9 @@ TEST(AreaCompletion, TheDriveThruCounterZoomsTheCameraInAndOutThenMovesTheTutori
   EXPECT_TRUE(w.log().Contains("ortho is 11"));
   EXPECT_FALSE(follow->enabled());
   EXPECT_EQ(w.prefs().GetInt("currentStepNumber"), 1);
-  w.StepSeconds(0.5);  // turned back to the player
+  w.StepSeconds(0.5);  // turned back to the view it had before the show
   EXPECT_TRUE(w.log().Contains("Look At Player"));
+  EXPECT_GT(std::abs(glm::dot(camera->transform()->rotation(), framed)), 0.99999f);
   EXPECT_TRUE(follow->enabled());
   EXPECT_EQ(w.prefs().GetInt("currentStepNumber"), 2);
 }
