@@ -219,20 +219,18 @@ void PlayerIAP::ModifierUpdate() {
 }
 
 bool PlayerIAP::CountDown(Boost boost) {
-  bool running = false;
-  float* left = nullptr;
-  float duration = 0.0f;
-  switch (boost) {
-    case Boost::Rider:
-      running = isRiderActive, left = &tempTimeForIAPRider, duration = MaxTimeForIAPRider;
-      break;
-    case Boost::MovingItem:
-      running = isMovingItemActive, left = &tempTimeForMovingItem, duration = MaxTimeForMovingItem;
-      break;
-    case Boost::Gloves:
-      running = isGlovesActive, left = &tempTimeForGloves, duration = MaxTimeForGloves;
-      break;
-  }
+  struct Timer {
+    bool running;
+    float* left;
+    float duration;
+  };
+  const Timer timer = boost == Boost::Rider ? Timer{isRiderActive, &tempTimeForIAPRider, MaxTimeForIAPRider}
+                      : boost == Boost::MovingItem
+                          ? Timer{isMovingItemActive, &tempTimeForMovingItem, MaxTimeForMovingItem}
+                          : Timer{isGlovesActive, &tempTimeForGloves, MaxTimeForGloves};
+  const bool running = timer.running;
+  float* left = timer.left;
+  const float duration = timer.duration;
   if (!running) return false;
   engine::World* w = world();
   *left -= w->time().deltaTime;

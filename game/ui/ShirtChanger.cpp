@@ -16,7 +16,6 @@ void ShirtChanger::Reflect(engine::Reflector& r) {
 void ShirtChanger::CopyMesh(const engine::MeshRenderer& from, engine::MeshRenderer& to) {
   to.primitive = from.primitive;
   to.size = from.size;
-  to.offset = from.offset;
   to.color = from.color;
 }
 

@@ -53,7 +53,7 @@ engine::MeshRenderer* Renderer(testsupport::GameWorld& g, const std::string& pat
 }
 
 bool SameMesh(const engine::MeshRenderer& a, const engine::MeshRenderer& b) {
-  return a.primitive == b.primitive && a.size == b.size && a.offset == b.offset && a.color.r == b.color.r &&
+  return a.primitive == b.primitive && a.size == b.size && a.color.r == b.color.r &&
          a.color.g == b.color.g && a.color.b == b.color.b;
 }
 

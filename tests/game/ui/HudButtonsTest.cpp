@@ -182,7 +182,7 @@ TEST(HudLinks, TheWorldsScreenIsTheOneStationsReachAndItsMarkersFollowTheCalls) 
   EXPECT_EQ(game::ShopContext::Of(w.world).Interface().Get(), nullptr);
 }
 
-// The boost tokens and the random speed offers; the boosts themselves are not in the game yet.
+// The boost tokens and the random speed offers, on a screen without the player's boosts.
 TEST(HudOffers, TokenCountsShowOnCreationAndTheRandomOfferPicksRiderOrWheelie) {
   HudWorld w;
   w.prefs.SetInt("_IAPSkates", 2);

@@ -83,3 +83,69 @@ TEST(HudContent, TheTopBarFitsAPortraitScreenAndLeavesTheMiddleFree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The boosts' part of the screen (token buttons, on-screen offers, countdown, offer panels)
+// keeps clear of the top bar, the instruction banner and its "Collect Cash" pill, the prize
+// wheel's button and of each other, on a small and a large phone. Elements that are never
+// shown together share a place: the two speed offers, and the three offer panels (one zone is
+// stood in at a time); the free item's panel stays while another may open, so it has its own.
+TEST(HudContent, TheBoostsKeepClearOfTheTopBarTheBannerAndEachOther) {
+  const char* shown[] = {"HUD/Game/CashPanel",
+                         "HUD/Game/SettingsButton",
+                         "HUD/Game/Banner",
+                         "HUD/Game/DialogTextCollectCash",
+                         "HUD/SpinWheel/WheelButton",
+                         "HUD/Game/Boosts/SkatesTokenButton",
+                         "HUD/Game/Boosts/RiderTokenButton",
+                         "HUD/Game/Boosts/SpeedRiderButton",
+                         "HUD/Game/Boosts/MoneyRewardButton",
+                         "HUD/Game/Boosts/TimerPanel",
+                         "HUD/Game/Boosts/IAPMoneyPanel",
+                         "HUD/Game/Boosts/FreeItemsPanel"};
+  struct Screen {
+    int width, height;
+  };
+  for (const Screen s : {Screen{540, 960}, Screen{1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    HudWorld w;
+    w.game.input->SetScreenSize(s.width, s.height);
+    w.Load();
+    for (const char* path : shown) w.Object(path).SetActive(true);
+    engine::ui::UpdateLayout(w.world);
+    std::vector<engine::ui::ScreenRect> rects;
+    for (const char* path : shown) {
+      const auto* rect = w.Object(path).GetComponent<engine::ui::RectTransform>();
+      ASSERT_NE(rect, nullptr) << path;
+      const engine::ui::ScreenRect r = rect->screenRect();
+      EXPECT_GE(r.x, 0.0f) << path;
+      EXPECT_LE(r.xMax(), static_cast<float>(s.width)) << path;
+      EXPECT_GE(r.y, 0.0f) << path;
+      EXPECT_LE(r.yMax(), static_cast<float>(s.height)) << path;
+      rects.push_back(r);
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const bool apart = rects[i].xMax() <= rects[j].x || rects[j].xMax() <= rects[i].x ||
+                           rects[i].yMax() <= rects[j].y || rects[j].yMax() <= rects[i].y;
+        EXPECT_TRUE(apart) << shown[i] << " overlaps " << shown[j];
+      }
+    // The pairs that share a place never show together: they are drawn where the other is.
+    for (const auto& [a, b] :
+         {std::pair{"SpeedRiderButton", "SpeedWheelieButton"}, std::pair{"IAPMoneyPanel", "IAPRiderPanel"},
+          std::pair{"IAPMoneyPanel", "IAPMovingItemPanel"}}) {
+      const std::string base = "HUD/Game/Boosts/";
+      w.Object((base + b).c_str()).SetActive(true);
+      engine::ui::UpdateLayout(w.world);
+      const engine::ui::ScreenRect ra =
+          w.Object((base + a).c_str()).GetComponent<engine::ui::RectTransform>()->screenRect();
+      const engine::ui::ScreenRect rb =
+          w.Object((base + b).c_str()).GetComponent<engine::ui::RectTransform>()->screenRect();
+      EXPECT_EQ(ra.x, rb.x) << a << " / " << b;
+      EXPECT_EQ(ra.y, rb.y) << a << " / " << b;
+    }
+  }
+}
+
+}  // namespace
