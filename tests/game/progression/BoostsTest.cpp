@@ -260,6 +260,38 @@ TEST(BoostsTest, TheTutorialsFreeItemStepPointsAtThePickUpThenAtTheHROffice) {
   EXPECT_FLOAT_EQ(target().z, office.z);
 }
 
+TEST(BoostsTest, TheOffersComeInTheShopThePlayerIsIn) {
+  struct Case {
+    int shop;
+    const char* spots;  // where that shop's spots are
+    float x;            // a floor point inside it (world)
+  };
+  for (const Case& c : {Case{0, "Shop1/Offers/", 0.0f}, Case{1, "Shop2/Interior/Offers/", 24.0f},
+                        Case{2, "Shop3/Interior/Offers/", 48.0f}}) {
+    SCOPED_TRACE(c.spots);
+    Shop shop;
+    ReturningPlayer(shop.prefs, 0);
+    shop.prefs.SetFloat("_FreeItemTutorial", 1.0f);
+    for (const char* door : {"AreaZoneNextShop", "AreaZoneShop2NextShop"}) shop.prefs.SetInt(door, 1);
+    shop.prefs.SetInt("PlayerInShop", c.shop);
+    shop.prefs.SetFloat("PlayerX", c.x);
+    shop.prefs.SetFloat("PlayerY", 0.0f);
+    shop.prefs.SetFloat("PlayerZ", -3.5f);
+    shop.Start();
+    shop.StepSeconds(kEnabledAt - 1.0 + 30.2);
+    int money = 0, speed = 0, elsewhere = 0;
+    for (const char* shopSpots : {"Shop1/Offers/", "Shop2/Interior/Offers/", "Shop3/Interior/Offers/"}) {
+      const bool here = std::string(shopSpots) == c.spots;
+      for (const char* name : kMoneySpots) (here ? money : elsewhere) += shop.Shown(std::string(shopSpots) + name);
+      for (const char* name : kSpeedSpots) (here ? speed : elsewhere) += shop.Shown(std::string(shopSpots) + name);
+    }
+    EXPECT_EQ(shop.prefs.GetInt("PlayerInShop"), c.shop);
+    EXPECT_EQ(money, 1);
+    EXPECT_EQ(speed, 1);
+    EXPECT_EQ(elsewhere, 0);
+  }
+}
+
 TEST(BoostsTest, TheCountdownReadsWholeMinutesAndRoundedSeconds) {
   struct Case {
     float left;
