@@ -98,6 +98,17 @@ TEST(BoostsTest, AFreshInstallOffersNothingUntilTheTutorialPassesStepTen) {
     EXPECT_EQ(SpeedButtonsShown(shop), 1);
     shop.StepSeconds(30.0);
   }
+
+  // The on-screen speed offer asks for what the spot placed with it offers (no ad service
+  // here: only the kind is set and the shown offers go).
+  const char* const wheels[] = {"WheelSpot0", "WheelSpot1", "WheelSpot2"};
+  const bool rider = ShownAmong(shop, wheels) == 1;
+  const std::string& button = kSpeedButtons[rider ? 1 : 0];
+  ASSERT_TRUE(shop.Shown(button));
+  ASSERT_TRUE(shop.Press(button));
+  EXPECT_EQ(boosts->types, rider ? Helper::AdsTypes::IAPRider : Helper::AdsTypes::IAPMovingObject);
+  EXPECT_EQ(ShownAmong(shop, kSpeedSpots), 0);
+  EXPECT_EQ(SpeedButtonsShown(shop), 0);
 }
 
 TEST(BoostsTest, TheFreeItemRunsTheSkatesOnceAndIsGoneForGood) {

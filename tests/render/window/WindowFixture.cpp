@@ -35,13 +35,7 @@ RunResult RunShopstack(const std::string& environment, const std::string& args, 
 }
 
 RunResult RunWindowed(const std::string& args, const fs::path& dir, const std::string& extraEnvironment) {
-  // Under the sanitizers, the leak check's stop-the-world at exit can crash on the GL driver's
-  // threads (seen with some content bytes and checkout paths): a windowed child is not
-  // leak-checked; its address and undefined-behaviour checks stay.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string sanitizer =
-      "ASAN_OPTIONS=" + (asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0 ";
-  const std::string common = sanitizer + "SDL_AUDIODRIVER=dummy " + extraEnvironment;
+  const std::string common = "SDL_AUDIODRIVER=dummy " + extraEnvironment;
   RunResult r = RunShopstack("SDL_VIDEODRIVER=offscreen " + common, args, dir);
   if (r.status != 2 || LineWith(r, "cannot open a window").empty()) return r;
   // No EGL here: try a virtual X server. xvfb-run is a script, so it goes in front of the
