@@ -5,9 +5,8 @@
 void PackageItem::Reflect(engine::Reflector& r) { r.Field("items", items); }
 
 void PackageItem::CloseBox() {
-  engine::Animator* animator = gameObject()->GetComponent<engine::Animator>();
-  for (const engine::Ref<engine::GameObject>& slot : items) {
+  for (const engine::Ref<engine::GameObject>& slot : items)
     if (engine::GameObject* content = slot.Get()) content->SetActive(true);
-    if (animator) animator->SetTrigger("CloseBox");
-  }
+  if (engine::Animator* animator = gameObject()->GetComponent<engine::Animator>()) animator->SetTrigger("CloseBox");
+  isComplete = true;
 }

@@ -22,6 +22,6 @@ class PackageItem final : public engine::Behaviour {
 
   void Reflect(engine::Reflector& r) override;
 
-  // Every slot shown and the box's animator told "CloseBox": a full, closed box.
+  // Every slot shown, the box's animator told "CloseBox" and the box complete: a full, closed box.
   void CloseBox();
 };

@@ -218,6 +218,7 @@ TEST(CounterTest, RestoredPackagesAreClosedBoxes) {
         EXPECT_EQ(content->activeSelf(), closed);
       }
       EXPECT_EQ(item->GetComponent<engine::Animator>()->GetTrigger("CloseBox"), closed);
+      EXPECT_EQ(package->isComplete, closed);
     }
   }
 }
