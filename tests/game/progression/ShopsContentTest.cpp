@@ -13,6 +13,7 @@
 #include "game/production/Machine.h"
 #include "game/selling/Counter.h"
 #include "game/selling/CustomerManager.h"
+#include "game/selling/DinningSalePoint.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
 #include "tests/support/GameWorld.h"
@@ -83,9 +84,12 @@ TEST(ShopsContentTest, EveryShopsRegistrySpawnerTruckAndStationsAreWiredToItsInd
       ASSERT_NE(rack.counterStorage.Get(), nullptr);
       EXPECT_EQ(rack.counterStorage->CounterID, static_cast<int>(r));
       EXPECT_EQ(rack.counterStorage->ShopNumber, shop);
-      ASSERT_NE(rack.salePointRankItem.Get(), nullptr);
-      EXPECT_EQ(rack.salePointRankItem->storeManager.Get(), registry);
-      EXPECT_EQ(rack.salePointRankItem->customerManager.Get(), spawner);
+      // A shelf's sale point or a dining counter's, never both.
+      const SalePoint* shelf = rack.salePointRankItem.Get();
+      const DinningSalePoint* dining = rack.DinningPointRankItem.Get();
+      ASSERT_NE(shelf == nullptr, dining == nullptr) << "rack " << r;
+      EXPECT_EQ(shelf ? shelf->storeManager.Get() : dining->storeManager.Get(), registry);
+      EXPECT_EQ(shelf ? shelf->customerManager.Get() : dining->customerManager.Get(), spawner);
       EXPECT_FALSE(rack.slotPoints.empty());
     }
   }
