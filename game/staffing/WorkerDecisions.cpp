@@ -73,6 +73,7 @@ engine::Routine Worker::DecisionAttempt() {
   GiveBackClaim();
   GiveBackTable();
   isWorking = false;
+  isGoingToTrash = false;  // a trip to the bin that no bin took up ends with the next errand
 
   // Errands that come before stocking, each in its own file. An empty-handed worker clears a
   // dirty table first (WorkerTableWork.cpp): garbage would mix with goods on its tray.
