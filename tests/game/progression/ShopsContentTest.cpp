@@ -16,6 +16,7 @@
 #include "game/selling/DinningSalePoint.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
+#include "game/tutorial/LineController.h"
 #include "tests/support/GameWorld.h"
 
 namespace {
@@ -203,6 +204,45 @@ TEST(ShopsContentTest, TheShippedThemesSwapTheEnvironmentAndDressTheStations) {
     EXPECT_FALSE(shipped.Find("Shop2/Interior/Shop2Machine0/ThemeWinter")->activeInHierarchy()) << "shop still closed";
     EXPECT_FALSE(shipped.Find("Shop1/Shop1Machine0/ThemeAutumn")->activeSelf());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The second shop's tutorial: the door's purchase leads to its checkout step; buying the
+// checkout on its zone moves the flow to the shelf step, which shows the shelf's zone; the
+// zones that would move the flow out of turn (the second shelf, the second machine, the way
+// on) stay hidden until their steps; the last step leads the line to the restaurant's door and
+// a restart there shows everything reached again.
+TEST(ShopsContentTest, TheSecondShopsStepsShowTheirZonesInTurn) {
+  ShippedWorld shipped({"ZoneNextShop"}, 21.5f, -1.6f);  // standing on the second shop's checkout zone
+  shipped.game.prefs.SetInt("currentStepNumber", 15);
+  shipped.game.prefs.SetInt("Cash", 1000);
+  ASSERT_TRUE(shipped.Load()) << shipped.game.error;
+  EXPECT_FALSE(shipped.Find("Shop2/Interior/ZoneShop2Rack0")->activeSelf());
+  EXPECT_FALSE(shipped.Find("Shop2/Interior/ZoneShop2NextShop")->activeSelf());
+  EXPECT_FALSE(shipped.Find("Shop2/Interior/Expansion")->activeSelf());
+  shipped.game.StepSeconds(8.0);  // the step comes up, the zone is paid off (600 in steps of 5)
+  EXPECT_EQ(shipped.game.prefs.GetInt("AreaZoneShop2BillDesk"), 1);
+  EXPECT_EQ(shipped.game.prefs.GetInt("currentStepNumber"), 16);
+  EXPECT_TRUE(shipped.Find("Shop2/Interior/ZoneShop2Rack0")->activeSelf()) << "the shelf step shows its zone";
+  EXPECT_FALSE(shipped.Find("Shop2/Interior/Expansion")->activeSelf());
+
+  // A save at the last step: every step's object is shown again, and the line points at the
+  // restaurant's side door.
+  ShippedWorld later({"ZoneNextShop", "ZoneShop2BillDesk", "ZoneShop2Rack0", "ZoneShop2NextShop"}, 26.0f, 0.0f);
+  later.game.prefs.SetInt("currentStepNumber", 21);
+  ASSERT_TRUE(later.Load()) << later.game.error;
+  later.game.StepSeconds(6.0);
+  EXPECT_TRUE(later.Find("Shop2/Interior/Expansion")->activeSelf());
+  EXPECT_TRUE(later.Find("Shop3/Interior")->activeSelf()) << "the way on was bought";
+  const LineController* guide = later.Find("Guidance")->GetComponent<LineController>();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_TRUE(guide->canDraw);
+  ASSERT_NE(guide->line.Get(), nullptr);
+  const glm::vec3 door = later.Find("Shop3/Shell/SideDoor")->transform()->position();
+  EXPECT_LT(glm::distance(guide->line->points.at(1), door), 0.01f);
 }
 
 }  // namespace
