@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kCash = 777;
-constexpr int kSteps = 16;         // the first shop's step list
+constexpr int kSteps = 22;         // the shipped step list: the first shop and the second
 constexpr int kPileCapacity = 12;  // the bill desk's pile
 constexpr int kRackPlaces = 16;    // places on a machine's output rack
 constexpr int kRack0FullPrice = 700;
