@@ -533,10 +533,11 @@ TEST(DriveThruShipped, TheSecondShopsDriveThruServesAtItsWindowAndItsLaneIsAnIsl
 
 TEST(DriveThruShipped, BuyingTheDriveThruOpensTheStationAndGivesThePlayerTheStickBack) {
   testsupport::GameWorld game(13);
-  // Past the tutorial, in the second shop with the cash for the drive-thru.
+  // At the tutorial's drive-thru step (which shows the zone), in the second shop with the cash
+  // for it.
   game.prefs.SetInt("FirstRun", 1);
   game.prefs.SetInt("FirstPlay", 1);
-  game.prefs.SetInt("currentStepNumber", 15);
+  game.prefs.SetInt("currentStepNumber", 19);
   game.prefs.SetInt("AreaZoneNextShop", 1);
   game.prefs.SetInt("Cash", 3000);
   game.prefs.SetFloat("PlayerX", 26.0f);
