@@ -137,6 +137,9 @@ void DriveThruSalePoint::ShowCounterGuide() {
   const InstanceManager* registry = Manager.Get();
   const StoreManager* shop = registry ? registry->storeManager.Get() : nullptr;
   const Counter* counter = shop ? shop->GetDriveThruCounter() : nullptr;
+  // The registry names the first shop, which has no drive-thru: then the counter that ran dry
+  // shows its own guide, or no empty drive-thru counter would ever call the player.
+  if (!counter) counter = ItemStorage.Get();
   if (engine::GameObject* guide = counter ? counter->Guide.Get() : nullptr) guide->SetActive(true);
 }
 

@@ -11,7 +11,8 @@
 // (CallSaleItemFromCounter). Only the first car of the queue is served, and only once it has
 // ordered (step OnCounter). The routine stops after the item in hand when the window is left
 // unstaffed or the counter runs dry; the car keeps what it still wants, and an empty counter
-// shows the guide of the drive-thru counter of the shop being played.
+// shows the guide of the drive-thru counter of the shop being played (the registry's), or its
+// own when that shop has none.
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/InstanceSlot.h"

@@ -507,6 +507,14 @@ TEST(DriveThruShipped, TheSecondShopsDriveThruServesAtItsWindowAndItsLaneIsAnIsl
   EXPECT_TRUE(ordered) << "the first car reached the window and ordered";
   EXPECT_GT(pile->totalCash, 0) << "a box paid onto the window's pile";
   EXPECT_LT(counter->ItemCount(), 3);
+  // Sold out: the registry's shop (the first) has no drive-thru, so the counter's own guide calls.
+  engine::GameObject* guide = counter->Guide.Get();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_FALSE(guide->activeSelf()) << "hidden while it holds boxes";
+  for (int i = 0; i < static_cast<int>(30.0 / game.kFrame) && !guide->activeSelf(); ++i) game.Step(1);
+  EXPECT_EQ(counter->ItemCount(), 0);
+  EXPECT_EQ(pile->totalCash, 3 * CashGenerator::kPaymentValue);
+  EXPECT_TRUE(guide->activeSelf()) << "the empty counter calls the player";
 
   // No path joins the lane and the shop's floor or its pavement, either way; along the lane one does.
   const glm::vec3 place = game.world.FindAny("Shop2/DriveThru/Points/P3")->transform()->position();
