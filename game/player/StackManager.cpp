@@ -267,7 +267,7 @@ void StackManager::GenerateStackAtRack(engine::GameObject* item, engine::Transfo
   stack->count += 1;
 }
 
-engine::GameObject* StackManager::TakeItemFromPlayer(Stack_Controller& player, TrailingRate rate) {
+engine::GameObject* StackManager::TakeItemFromPlayer(Stack_Controller& player, TrailingRate rate, bool lowerHeight) {
   constexpr const char* kWhat = "TakeItemFromPlayer";
   Helper::StackData* pile = player.CarriedStack(kWhat);
   if (!pile || pile->items.empty()) return nullptr;
@@ -283,16 +283,18 @@ engine::GameObject* StackManager::TakeItemFromPlayer(Stack_Controller& player, T
   obj = item;
 
   const float step = receiving->OffsetFor(kind);
-  receiving->distanceY = std::max(0.0f, receiving->distanceY - step);
   const bool emptied = pile->items.empty();
-  // A pile whose items were spaced by different rules (Item4, Item7) can leave a remainder.
-  if (emptied) receiving->distanceY = 0.0f;
+  if (lowerHeight) {
+    receiving->distanceY = std::max(0.0f, receiving->distanceY - step);
+    // A pile whose items were spaced by different rules (Item4, Item7) can leave a remainder.
+    if (emptied) receiving->distanceY = 0.0f;
+  }
 
   LerpManager* column = player.lerpManager.Get();
   lerpManager = column;
   if (column) {
     column->Resolution -= 1.0f;
-    if (column->StartPoint && column->EndPoint && column->Target) {
+    if (lowerHeight && column->StartPoint && column->EndPoint && column->Target) {
       const glm::vec3 base = column->StartPoint->position();
       const auto lower = [&](engine::Transform* point) {
         const float y = point->position().y;

@@ -71,7 +71,9 @@ class StackManager {
   // from `rate` (nullptr: unchanged; counted after the change) and refreshes "Carry".
   // Returns the item for the caller to place, or nullptr when the pile is empty. Taking the
   // last item puts the marker and the top back on the base and the pile's height at 0.
-  engine::GameObject* TakeItemFromPlayer(Stack_Controller& player, TrailingRate rate);
+  // With lowerHeight false the pile's height, marker and top are left as they are (the
+  // delivery order lowers them itself, for some kinds only).
+  engine::GameObject* TakeItemFromPlayer(Stack_Controller& player, TrailingRate rate, bool lowerHeight = true);
 
  private:
   StackManager() = default;

@@ -3,16 +3,24 @@
 #include <cmath>
 #include <string>
 
+#include "engine/ads/AdNetwork.h"
 #include "engine/core/Log.h"
+#include "engine/input/Joystick.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/World.h"
+#include "game/core/GlobalData.h"
 #include "game/core/InstanceManager.h"
 #include "game/core/Ranges.h"
+#include "game/core/ShopContext.h"
+#include "game/player/CameraFollow.h"
 #include "game/selling/CustomerMovement.h"
+#include "game/selling/DeliveryBoy.h"
 #include "game/selling/DinningSalePoint.h"
 #include "game/selling/SalePoint.h"
 #include "game/selling/StoreManager.h"
 #include "game/selling/TableManager.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 constexpr float kStartDelay = 0.1f;         // seconds after start before spawning begins
@@ -21,9 +29,32 @@ constexpr float kNoSlotPause = 0.1f;        // extra wait of a cycle that found 
 constexpr float kReuseArrivalDelay = 0.5f;  // a reused customer's arrival routine starts after this
 constexpr float kReuseDelayMin = 1.0f;      // DelayReUse waits uniformly in this range, seconds
 constexpr float kReuseDelayMax = 2.1f;
-constexpr float kLineTolerance = 0.01f;  // the head of the bill line counts as at the counter
+constexpr float kLineTolerance = 0.01f;     // the head of the bill line counts as at the counter
+constexpr float kShowSwingSeconds = 0.75f;  // the delivery show: to the customer, and back
+constexpr float kShowHoldSeconds = 0.75f;   // looking at him
 
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The camera rig is the main camera's parent and carries the follow.
+engine::Transform* CameraRig(const engine::World& world) {
+  engine::Camera* camera = engine::Camera::Main(world);
+  return camera ? camera->transform()->parent() : nullptr;
+}
+
+CameraFollow* RigFollow(const engine::World& world) {
+  engine::Transform* rig = CameraRig(world);
+  return rig ? rig->gameObject()->GetComponent<CameraFollow>() : nullptr;
+}
+
+bool ShownInHierarchy(const engine::Ref<engine::GameObject>& object) {
+  const engine::GameObject* go = object.Get();
+  return go && go->activeInHierarchy();
+}
+
+bool ShownSelf(const engine::Ref<engine::GameObject>& object) {
+  const engine::GameObject* go = object.Get();
+  return go && go->activeSelf();
+}
 }  // namespace
 
 void CustomerManager::Reflect(engine::Reflector& r) {
@@ -52,7 +83,9 @@ void CustomerManager::Reflect(engine::Reflector& r) {
   r.Field("waitForinstantiate", waitForinstantiate);
   r.Field("OffsetAtX", OffsetAtX);
   r.Field("OffsetAtZ", OffsetAtZ);
-  r.Field("TimeToActiveDeliveryBoy", TimeToActiveDeliveryBoy);
+  r.Field("TimeToActiveDeliveryBoy", TimeToActiveDeliveryBoy, engine::Limits{0.0, 86400.0});
+  r.Field("DeliveryBoyAfterStep", DeliveryBoyAfterStep, engine::Limits{-1.0, 1000.0});
+  r.Field("TimeBetweenDeliveryBoys", TimeBetweenDeliveryBoys, engine::Limits{0.0, 86400.0});
   r.Field("TemplateDeliveryBoy", TemplateDeliveryBoy);
   r.Field("SpawnPointDeliveryBoy", SpawnPointDeliveryBoy);
 }
@@ -66,6 +99,123 @@ void CustomerManager::OnDisable() {
   // Hiding the object ends its routines.
   instantiateRunning = false;
   instantiateHandle.Reset();
+  // A show cut short still hands the controls back.
+  if (cameraShow_) EndCameraShow();
+}
+
+void CustomerManager::Update() { CountToDeliveryBoy(world()->time().deltaTime); }
+
+// ---- delivery orders ---------------------------------------------------------------------------
+
+bool CustomerManager::DeliveryOrderMayStart() const {
+  const engine::World& w = *world();
+  if (DeliveryBoy::Instance.get() || initBoy || cameraShow_) return false;
+  const UIManager* ui = game::ShopContext::Of(*world()).Interface().Get();
+  if (!ui || !ShownInHierarchy(ui->CanvasUI) || !ShownInHierarchy(ui->JoystickPanel)) return false;
+  // The upgrade panel (the HR office's too) opens over the game screen.
+  if (ShownSelf(ui->PlayerUpdatePanel) || ShownSelf(ui->HRPanel)) return false;
+  const CameraFollow* follow = RigFollow(w);
+  if (!follow || !follow->enabled()) return false;  // another camera show holds the rig
+  if (const engine::AdNetwork* ads = w.GetModule<engine::AdNetwork>(); ads && ads->showing()) return false;
+  // The show takes the controls: it waits for a moment the player is not steering.
+  if (const engine::Joystick* stick = engine::Joystick::Current(w))
+    if (stick->Horizontal() != 0.0f || stick->Vertical() != 0.0f) return false;
+  return true;
+}
+
+void CustomerManager::CountToDeliveryBoy(float deltaTime) {
+  if (DeliveryBoyAfterStep < 0 || !TemplateDeliveryBoy.prefab || !SpawnPointDeliveryBoy) return;
+  if (GlobalData::currentStepNumber.get() < DeliveryBoyAfterStep) return;
+  if (initBoy || DeliveryBoy::Instance.get()) {
+    // The wait for the next order begins when this one has ended.
+    tempTimeToActiveDeliveryBoy = 0.0f;
+    return;
+  }
+  if (!DeliveryOrderMayStart()) return;
+  tempTimeToActiveDeliveryBoy += deltaTime;
+  const float wait = deliveryOrdersStarted == 0 ? TimeToActiveDeliveryBoy : TimeBetweenDeliveryBoys;
+  if (tempTimeToActiveDeliveryBoy < wait) return;
+  tempTimeToActiveDeliveryBoy = 0.0f;
+  ++deliveryOrdersStarted;
+  InitDeliveryBoy();
+}
+
+void CustomerManager::InitDeliveryBoy() {
+  engine::World& w = *world();
+  const engine::GameObject* templ = TemplateDeliveryBoy.prefab;
+  engine::Transform* spawn = SpawnPointDeliveryBoy.Get();
+  if (!templ || !spawn || !templ->GetComponent<DeliveryBoy>()) {
+    engine::Log::Error("CustomerManager on " + gameObject()->Path() + ": " +
+                       (!templ   ? std::string("TemplateDeliveryBoy is not a loaded prefab")
+                        : !spawn ? std::string("SpawnPointDeliveryBoy is not set")
+                                 : "TemplateDeliveryBoy (\"" + TemplateDeliveryBoy.name + "\") has no DeliveryBoy") +
+                       "; no delivery customer comes");
+    return;
+  }
+  engine::GameObject* boy = w.Instantiate(*templ, spawn->position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  initBoy = boy;
+  if (DeliveryBoy* order = boy->GetComponent<DeliveryBoy>()) order->customerManager = this;
+
+  engine::Transform* rig = CameraRig(w);
+  if (!rig) return;  // no camera, nothing to show
+  engine::TweenManager& tweens = w.tweens();
+  tweens.Kill(showX_);
+  tweens.Kill(showZ_);
+  tweens.Kill(showHold_);
+  tweens.Kill(showBack_);
+  CacheCameraPosition = rig->position();
+  SetCameraAndJoystcik(false);
+  cameraShow_ = true;
+  const glm::vec3 from = rig->position();
+  const glm::vec3 to = boy->transform()->position();
+  engine::Ref<engine::Transform> rigRef(rig);
+  engine::Ref<CustomerManager> self(this);
+  showX_ = tweens.Float(rigRef, from.x, to.x - OffsetAtX, kShowSwingSeconds, [rigRef](float x) {
+    if (engine::Transform* t = rigRef.Get()) t->SetPosition({x, t->position().y, t->position().z});
+  });
+  showZ_ = tweens
+               .Float(rigRef, from.z, to.z - OffsetAtZ, kShowSwingSeconds,
+                      [rigRef](float z) {
+                        if (engine::Transform* t = rigRef.Get()) t->SetPosition({t->position().x, t->position().y, z});
+                      })
+               .OnComplete([self, rigRef, &w] {
+                 CustomerManager* manager = self.Get();
+                 if (!manager) return;
+                 manager->showHold_ = w.tweens().DelayedCall(kShowHoldSeconds, [self, rigRef, &w] {
+                   CustomerManager* m = self.Get();
+                   engine::Transform* t = rigRef.Get();
+                   if (!m) return;
+                   if (!t) {
+                     m->EndCameraShow();
+                     return;
+                   }
+                   m->showBack_ = w.tweens().Move(t, m->CacheCameraPosition, kShowSwingSeconds).OnComplete([self] {
+                     if (CustomerManager* done = self.Get()) done->EndCameraShow();
+                   });
+                 });
+               });
+}
+
+void CustomerManager::EndCameraShow() {
+  cameraShow_ = false;
+  if (engine::World* w = world()) {
+    engine::TweenManager& tweens = w->tweens();
+    tweens.Kill(showX_);
+    tweens.Kill(showZ_);
+    tweens.Kill(showHold_);
+    tweens.Kill(showBack_);
+  }
+  SetCameraAndJoystcik(true);
+}
+
+void CustomerManager::SetCameraAndJoystcik(bool value) {
+  engine::World* w = world();
+  if (!w) return;
+  if (CameraFollow* follow = RigFollow(*w)) follow->SetEnabled(value);
+  // Zeroed before the panel goes: a hidden stick is no longer the scene's current one.
+  if (engine::Joystick* stick = engine::Joystick::Current(*w)) stick->ResetInput();
+  if (UIManager* ui = game::ShopContext::Of(*w).Interface().Get())
+    if (engine::GameObject* panel = ui->JoystickPanel.Get()) panel->SetActive(value);
 }
 
 StoreManager* CustomerManager::Store() const { return storeManager.Get(); }

@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/tween/TweenManager.h"
 #include "game/core/Helper.h"
 #include "game/core/Records.h"
 #include "game/selling/ItemRack.h"
@@ -54,15 +55,24 @@ class CustomerManager final : public engine::Behaviour {
   int MaxCustomerAgainstRack = 0;  // customers per active rack
   int defaultMaxValOfCustomerInShop = 0;  // above 0: replaces the rack count in the cap
   float waitForinstantiate = 2.0f;        // set to 0.5 with each hidden customer; not read
-  // Delivery-order customer (not built): kept so scenes can carry the values.
-  float OffsetAtX = 0.0f;
+  // Delivery orders (DeliveryBoy). A shop whose spawner has a template and a spawn place
+  // brings one in after TimeToActiveDeliveryBoy seconds of free play once the stored tutorial
+  // step has reached DeliveryBoyAfterStep (-1: never), and the next TimeBetweenDeliveryBoys
+  // seconds of free play after an order has ended. Free play: the game screen is up with the
+  // joystick and the camera follow, no full-screen panel or ad over it, the player is not
+  // steering, and no order runs anywhere. The count is not stored: a restart begins it again
+  // from 0.
+  float OffsetAtX = 0.0f;  // the camera show stops the rig this far short of the customer
   float OffsetAtZ = 0.0f;
-  float TimeToActiveDeliveryBoy = 15.0f;
-  float tempTimeToActiveDeliveryBoy = 0.0f;
+  float TimeToActiveDeliveryBoy = 15.0f;     // seconds before the first order of a run
+  float tempTimeToActiveDeliveryBoy = 0.0f;  // seconds of free play counted towards the next
+  int DeliveryBoyAfterStep = -1;
+  float TimeBetweenDeliveryBoys = 120.0f;  // seconds after an order before the next
   engine::PrefabRef TemplateDeliveryBoy;
   engine::Ref<engine::Transform> SpawnPointDeliveryBoy;
-  glm::vec3 CacheCameraPosition{0.0f};
-  engine::Ref<engine::GameObject> initBoy;
+  glm::vec3 CacheCameraPosition{0.0f};      // where the camera rig stood when the show began
+  engine::Ref<engine::GameObject> initBoy;  // the delivery customer brought in last
+  int deliveryOrdersStarted = 0;            // this run
 
   // ---- run time -----------------------------------------------------------------------------
   std::vector<engine::Ref<CustomerMovement>> AIList;  // every customer created, in order
@@ -87,6 +97,7 @@ class CustomerManager final : public engine::Behaviour {
   void Reflect(engine::Reflector& r) override;
   // Takes the shared registry when empty and schedules StartScript after 0.1 s.
   void Start() override;
+  void Update() override;
   void OnDisable() override;
 
   void StartScript() { StartInstantiateAI(); }
@@ -105,6 +116,18 @@ class CustomerManager final : public engine::Behaviour {
   // A served repeat buyer goes on to a rack of the other kind, or to the bill line when no
   // slot is free.
   void PurchaseAgain(CustomerMovement* customer);
+
+  // ---- delivery orders ----------------------------------------------------------------------
+  // A copy of TemplateDeliveryBoy at SpawnPointDeliveryBoy (no rotation), shown to the player:
+  // the camera rig swings to him (x and z, 0.75 s each), holds 0.75 s and swings back in
+  // 0.75 s with the follow and the joystick off meanwhile.
+  void InitDeliveryBoy();
+  // The rig's CameraFollow on or off, the joystick panel shown or hidden; the stick reads 0.
+  void SetCameraAndJoystcik(bool value);
+  // Free play: nothing covers the game screen or holds the camera, and no order runs.
+  bool DeliveryOrderMayStart() const;
+  // The camera show runs (the controls are off).
+  bool cameraShowRunning() const { return cameraShow_; }
 
   // ---- the bill line -----------------------------------------------------------------------
   // The first customer of the bill line, or nullptr.
@@ -134,4 +157,13 @@ class CustomerManager final : public engine::Behaviour {
   // is another spawner) they are looked up here, with an error line.
   Helper::ItemRack* AssignedRack(engine::Transform* slot);
   StoreManager* Store() const;
+  // One frame of the count towards the next delivery order.
+  void CountToDeliveryBoy(float deltaTime);
+  void EndCameraShow();
+
+  bool cameraShow_ = false;
+  engine::TweenHandle showX_;
+  engine::TweenHandle showZ_;
+  engine::TweenHandle showHold_;
+  engine::TweenHandle showBack_;
 };
