@@ -254,6 +254,9 @@ void DeliveryBoy::OnTriggerEnter(engine::Collider& other) {
   // Walking out he has nothing left to show or take.
   if (CustomerCurrentStep == Helper::CurrentStep::OnExit) return;
   ShowOrderPanel(true);
+  // The carry tag sits where the order panel opens; the hand-over would take it down with its
+  // first good anyway.
+  if (UIManager* ui = Interface()) ui->ShowPlayerMaxTag(false);
   if (isOrderFill) return;  // complete: the panel is there for the collect button
   StopHandOver();
   handingOver_ = true;

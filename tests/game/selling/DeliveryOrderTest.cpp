@@ -283,8 +283,12 @@ TEST(DeliveryOrder, AGoodOfAnotherKindOnTopStopsTheHandOver) {
   kinds.insert(kinds.end(), 4, Helper::ItemType::Item);
   w.Load(kinds);
   w.Step(40);
+  w.ui->ShowPlayerMaxTag(true);  // as a machine leaves it over a full pile
   w.Enter();
   w.StepSeconds(1.5);
+  // The panel opens where the carry tag sits: the tag goes.
+  EXPECT_TRUE(w.PanelShown());
+  EXPECT_FALSE(w.ui->PlayerMaxTagShown());
   EXPECT_EQ(boy->delivered(), 4);
   EXPECT_EQ(w.Carried(), 4);
   EXPECT_FALSE(boy->handingOver());

@@ -1,8 +1,8 @@
 // The delivery order's part of the HUD: the order panel and the special-order button are
 // bound to UIManager, hidden until an order runs, the collect button raises the order's event
 // and starts refused, and on a phone's screen, small or large, both sit clear of the top
-// bar, the wheel's button, the tutorial banner and its hint, and leave the steering free
-// outside the collect button.
+// bar, the wheel's button, the tutorial banner and its hint, the boosts' buttons and panels,
+// and leave the steering free outside the collect button.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,7 +86,12 @@ TEST(SpecialOrderHud, OnSmallAndLargePhoneScreensItKeepsClearOfTheOtherElements)
                            "HUD/Game/CollectCashBack",
                            "HUD/Game/ProgressBar",
                            "HUD/Game/DiamondPanel",
-                           "HUD/Game/CoinsPanel"};
+                           "HUD/Game/CoinsPanel",
+                           "HUD/Game/Boosts/SkatesTokenButton",
+                           "HUD/Game/Boosts/RiderTokenButton",
+                           "HUD/Game/Boosts/SpeedRiderButton",
+                           "HUD/Game/Boosts/MoneyRewardButton",
+                           "HUD/Game/Boosts/TimerPanel"};
     for (const char* path : shown) w.Object(path).SetActive(true);
     w.Step(1);
     engine::ui::UpdateLayout(w.world);
@@ -96,10 +101,26 @@ TEST(SpecialOrderHud, OnSmallAndLargePhoneScreensItKeepsClearOfTheOtherElements)
       return rect ? rect->screenRect() : engine::ui::ScreenRect{};
     };
     const char* mine[] = {"HUD/Game/SpecialOrder/SpeicalOrderPanel", "HUD/Game/SpecialOrder/MainSpecialButton"};
-    const char* others[] = {"HUD/Game/CashPanel",       "HUD/Game/DiamondPanel",          "HUD/Game/CoinsPanel",
-                            "HUD/Game/SettingsButton",  "HUD/Game/ProgressBar",           "HUD/Game/Banner",
-                            "HUD/Game/CollectCashBack", "HUD/Game/DialogTextCollectCash", "HUD/Game/PlayerMaxTag",
-                            "HUD/SpinWheel/WheelButton"};
+    // The carry tag is not among them: a delivery customer's zone takes it down as it opens
+    // the order panel (the hand-over does with its first good).
+    const char* others[] = {"HUD/Game/CashPanel",
+                            "HUD/Game/DiamondPanel",
+                            "HUD/Game/CoinsPanel",
+                            "HUD/Game/SettingsButton",
+                            "HUD/Game/ProgressBar",
+                            "HUD/Game/Banner",
+                            "HUD/Game/CollectCashBack",
+                            "HUD/Game/DialogTextCollectCash",
+                            "HUD/SpinWheel/WheelButton",
+                            "HUD/Game/Boosts/SkatesTokenButton",
+                            "HUD/Game/Boosts/RiderTokenButton",
+                            "HUD/Game/Boosts/SpeedRiderButton",
+                            "HUD/Game/Boosts/SpeedWheelieButton",
+                            "HUD/Game/Boosts/MoneyRewardButton",
+                            "HUD/Game/Boosts/TimerPanel",
+                            "HUD/Game/Boosts/IAPMoneyPanel",
+                            "HUD/Game/Boosts/IAPRiderPanel",
+                            "HUD/Game/Boosts/IAPMovingItemPanel"};
     const float w_ = static_cast<float>(s.width), h_ = static_cast<float>(s.height);
     const auto apart = [](const engine::ui::ScreenRect& a, const engine::ui::ScreenRect& b) {
       return a.xMax() <= b.x || b.xMax() <= a.x || a.yMax() <= b.y || b.yMax() <= a.y;
