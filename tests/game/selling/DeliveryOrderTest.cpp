@@ -35,7 +35,7 @@ const glm::vec3 kSpot{4.0f, 0.0f, 2.0f};    // where he stands
 const glm::vec3 kExit{0.0f, 0.0f, -12.0f};  // the shop's spawn point, his way out
 const glm::vec3 kAway{-6.0f, 0.0f, -4.0f};  // a place for the player well outside his zone
 
-const char* kGet = "HUD/Game/SpecialOrder/SpeicalOrderPanel/GetButton";
+const char* kGet = "HUD/Game/DeliveryOrderHud/SpeicalOrderPanel/GetButton";
 
 std::string Vec(const glm::vec3& v) {
   return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
@@ -166,8 +166,8 @@ TEST(DeliveryOrder, SetUpShowsTheOrderAndTheCountdownRunsOnEveryLabel) {
   ASSERT_NE(boy, nullptr);
   EXPECT_GE(boy->coinCash, 300);
   EXPECT_LT(boy->coinCash, 400);
-  EXPECT_EQ(w.Label("HUD/Game/SpecialOrder/SpeicalOrderPanel/CashInOrderText"), std::to_string(boy->coinCash));
-  EXPECT_EQ(w.Label("HUD/Game/SpecialOrder/SpeicalOrderPanel/OrderText"), "0 / 25 ");
+  EXPECT_EQ(w.Label("HUD/Game/DeliveryOrderHud/SpeicalOrderPanel/CashInOrderText"), std::to_string(boy->coinCash));
+  EXPECT_EQ(w.Label("HUD/Game/DeliveryOrderHud/SpeicalOrderPanel/OrderText"), "0 / 25 ");
   EXPECT_EQ(boy->OrderStatusText->text, "0 / 25 ");
   EXPECT_TRUE(boy->TimerPanel->activeSelf());
   EXPECT_TRUE(w.SpecialButtonShown());
@@ -180,8 +180,8 @@ TEST(DeliveryOrder, SetUpShowsTheOrderAndTheCountdownRunsOnEveryLabel) {
   const std::string expected = DeliveryBoy::CountdownText(boy->tempTimeForOrder);
   EXPECT_EQ(expected, "2 min 5 sec");
   EXPECT_EQ(boy->TimerText->text, expected);
-  EXPECT_EQ(w.Label("HUD/Game/SpecialOrder/SpeicalOrderPanel/TimerText"), expected);
-  EXPECT_EQ(w.Label("HUD/Game/SpecialOrder/MainSpecialButton/MainTimerText"), expected);
+  EXPECT_EQ(w.Label("HUD/Game/DeliveryOrderHud/SpeicalOrderPanel/TimerText"), expected);
+  EXPECT_EQ(w.Label("HUD/Game/DeliveryOrderHud/MainSpecialButton/MainTimerText"), expected);
 }
 
 TEST(DeliveryOrder, TwentyFiveGoodsFillTheOrderInAboutOnePointTwoFiveSecondsAndOnlyThenCanItBeCollected) {
@@ -207,7 +207,7 @@ TEST(DeliveryOrder, TwentyFiveGoodsFillTheOrderInAboutOnePointTwoFiveSecondsAndO
   EXPECT_EQ(w.Carried(), 5);  // exactly MaxOrderItem left the pile
   EXPECT_EQ(boy->delivered(), 25);
   EXPECT_TRUE(w.CollectPressable());
-  EXPECT_EQ(w.Label("HUD/Game/SpecialOrder/SpeicalOrderPanel/OrderText"), "25 / 25 ");
+  EXPECT_EQ(w.Label("HUD/Game/DeliveryOrderHud/SpeicalOrderPanel/OrderText"), "25 / 25 ");
   w.StepSeconds(0.2);
   EXPECT_FLOAT_EQ(w.ui->ProgressBar->fillAmount, 1.0f);
   // The countdown has stopped.
@@ -268,7 +268,7 @@ TEST(DeliveryOrder, LeavingStopsTheHandOverAndComingBackGoesOnFromTheCount) {
   w.StepSeconds(1.5);
   EXPECT_EQ(boy->delivered(), 20);  // all he was given: the rest of the pile
   EXPECT_EQ(w.Carried(), 0);
-  EXPECT_EQ(w.Label("HUD/Game/SpecialOrder/SpeicalOrderPanel/OrderText"), "20 / 25 ");
+  EXPECT_EQ(w.Label("HUD/Game/DeliveryOrderHud/SpeicalOrderPanel/OrderText"), "20 / 25 ");
   EXPECT_FALSE(boy->isOrderFill);
   EXPECT_FALSE(w.CollectPressable());
 }

@@ -18,14 +18,14 @@ namespace {
 
 using hud_test::HudWorld;
 
-constexpr const char* kRoot = "HUD/Game/SpecialOrder";
+constexpr const char* kRoot = "HUD/Game/DeliveryOrderHud";
 
 struct Counter {
   int hits = 0;
   void Hit() { ++hits; }
 };
 
-TEST(SpecialOrderHud, TheOrderElementsAreBoundHiddenAndTheCollectButtonRaisesTheOrderEvent) {
+TEST(DeliveryOrderHud, TheOrderElementsAreBoundHiddenAndTheCollectButtonRaisesTheOrderEvent) {
   HudWorld w;
   w.Load();
   const UIManager& ui = *w.ui;
@@ -69,7 +69,7 @@ TEST(SpecialOrderHud, TheOrderElementsAreBoundHiddenAndTheCollectButtonRaisesThe
   GlobalEvents::Of(w.world).GetCoinsFromSpecialOrder -= GlobalEvents::Handler::Of<&Counter::Hit>(&heard);
 }
 
-TEST(SpecialOrderHud, OnSmallAndLargePhoneScreensItKeepsClearOfTheOtherElements) {
+TEST(DeliveryOrderHud, OnSmallAndLargePhoneScreensItKeepsClearOfTheOtherElements) {
   struct Screen {
     int width, height;
   };
@@ -79,8 +79,8 @@ TEST(SpecialOrderHud, OnSmallAndLargePhoneScreensItKeepsClearOfTheOtherElements)
     w.game.input->SetScreenSize(s.width, s.height);
     w.Load();
     // Everything that can be up together while an order runs.
-    const char* shown[] = {"HUD/Game/SpecialOrder/SpeicalOrderPanel",
-                           "HUD/Game/SpecialOrder/MainSpecialButton",
+    const char* shown[] = {"HUD/Game/DeliveryOrderHud/SpeicalOrderPanel",
+                           "HUD/Game/DeliveryOrderHud/MainSpecialButton",
                            "HUD/Game/Banner",
                            "HUD/Game/DialogTextCollectCash",
                            "HUD/Game/CollectCashBack",
@@ -100,7 +100,7 @@ TEST(SpecialOrderHud, OnSmallAndLargePhoneScreensItKeepsClearOfTheOtherElements)
       EXPECT_NE(rect, nullptr) << path;
       return rect ? rect->screenRect() : engine::ui::ScreenRect{};
     };
-    const char* mine[] = {"HUD/Game/SpecialOrder/SpeicalOrderPanel", "HUD/Game/SpecialOrder/MainSpecialButton"};
+    const char* mine[] = {"HUD/Game/DeliveryOrderHud/SpeicalOrderPanel", "HUD/Game/DeliveryOrderHud/MainSpecialButton"};
     // The carry tag is not among them: a delivery customer's zone takes it down as it opens
     // the order panel (the hand-over does with its first good).
     const char* others[] = {"HUD/Game/CashPanel",
@@ -142,12 +142,12 @@ TEST(SpecialOrderHud, OnSmallAndLargePhoneScreensItKeepsClearOfTheOtherElements)
     engine::ui::UiHit hit;
     const glm::vec2 title{panel.x + panel.width * 0.5f, panel.y + panel.height * 0.2f};
     EXPECT_FALSE(engine::ui::Raycast(w.world, title, hit) && hit.element &&
-                 hit.element->Path().rfind("HUD/Game/SpecialOrder", 0) == 0)
+                 hit.element->Path().rfind("HUD/Game/DeliveryOrderHud", 0) == 0)
         << (hit.element ? hit.element->Path() : std::string());
-    const engine::ui::ScreenRect get = rectOf("HUD/Game/SpecialOrder/SpeicalOrderPanel/GetButton");
+    const engine::ui::ScreenRect get = rectOf("HUD/Game/DeliveryOrderHud/SpeicalOrderPanel/GetButton");
     ASSERT_TRUE(engine::ui::Raycast(w.world, {get.x + get.width * 0.5f, get.y + get.height * 0.5f}, hit));
     ASSERT_NE(hit.button, nullptr);
-    EXPECT_EQ(hit.button->gameObject()->Path(), "HUD/Game/SpecialOrder/SpeicalOrderPanel/GetButton");
+    EXPECT_EQ(hit.button->gameObject()->Path(), "HUD/Game/DeliveryOrderHud/SpeicalOrderPanel/GetButton");
   }
 }
 
