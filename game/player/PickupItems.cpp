@@ -70,3 +70,10 @@ bool PickupItems::squashing() const {
   engine::World* w = world();
   return w && w->tweens().IsActive(squash_);
 }
+
+engine::GameObject* TopOfKind(const Helper::StackData& stack, Helper::ItemType kind) {
+  if (stack.items.empty()) return nullptr;
+  engine::GameObject* top = stack.items.back().Get();
+  const PickupItems* pickup = top ? top->GetComponent<PickupItems>() : nullptr;
+  return pickup && pickup->ItemType == kind ? top : nullptr;
+}

@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/Helper.h"
+#include "game/core/Records.h"
 
 class PickupItems final : public engine::Behaviour {
   ENGINE_COMPONENT(PickupItems)
@@ -39,3 +40,7 @@ class PickupItems final : public engine::Behaviour {
  private:
   engine::TweenHandle squash_;
 };
+
+// The top item of `stack` when it is of `kind`; nullptr when the stack is empty, its top is
+// gone or is of another kind (nothing below the top is looked at).
+engine::GameObject* TopOfKind(const Helper::StackData& stack, Helper::ItemType kind);

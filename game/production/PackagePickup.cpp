@@ -21,11 +21,6 @@
 
 namespace {
 
-void VibrateSelection() {
-  if (InstanceManager* registry = InstanceManager::instance.get())
-    if (VibrationExample* haptics = registry->vibrationManager.Get()) haptics->VibrateSelection();
-}
-
 // Empty, or a box on top. `what` names the carrier for the fault lines; a fault counts as
 // true, as the give that follows refuses what it cannot carry out.
 bool TopIsBoxOrNothing(const Helper::StackData& carried, engine::Ref<engine::GameObject>& peeked,
@@ -153,7 +148,7 @@ engine::Routine PackagePickup::UnloadToPlayer(engine::Ref<engine::GameObject> pl
     engine::GameObject* carrier = player.Get();
     Stack_Controller* pile = carrier ? carrier->GetComponent<Stack_Controller>() : nullptr;
     if (!pile || BoxCount() == 0 || pile->stackCount >= pile->CheckMaxStack || !CheckSaleCondition(carrier)) break;
-    VibrateSelection();
+    VibrateSelectionOfRegistry();
     if (SoundManager* sound = SoundManager::Instance()) sound->Play("Pick");
     if (engine::GameObject* box = stackData[0].items.back().Get()) box->transform()->SetParent(nullptr, true);
     const int before = pile->stackCount;

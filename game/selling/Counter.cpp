@@ -12,13 +12,13 @@
 #include "game/core/GlobalEvents.h"
 #include "game/core/InstanceManager.h"
 #include "game/core/Ranges.h"
+#include "game/core/ShopContext.h"
 #include "game/player/LerpManager.h"
 #include "game/player/PickupItems.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/StackManager.h"
 #include "game/player/Stack_Controller.h"
 #include "game/production/PackageItem.h"
-#include "game/core/ShopContext.h"
 #include "game/selling/BillCounter.h"
 #include "game/selling/CustomerManager.h"
 #include "game/selling/DinningSalePoint.h"
@@ -37,20 +37,6 @@ constexpr float kPlayerStepSeconds = 0.05f;  // one item from the player's pile
 constexpr float kWorkerPauseSeconds = 0.5f;  // before a worker's first item
 constexpr float kWorkerStepSeconds = 0.25f;  // one item from a worker's tray
 constexpr int kCustomersAfterStep = 5;       // Shop1's customers come after this tutorial step
-
-void VibrateSelection() {
-  if (InstanceManager* registry = InstanceManager::instance.get())
-    if (VibrationExample* haptics = registry->vibrationManager.Get()) haptics->VibrateSelection();
-}
-
-// The top item of `stack` when it is of `kind`; nullptr when the stack is empty, its top is
-// gone or is of another kind (nothing below the top is looked at).
-engine::GameObject* MatchingTop(const Helper::StackData& stack, Helper::ItemType kind) {
-  if (stack.items.empty()) return nullptr;
-  engine::GameObject* top = stack.items.back().Get();
-  const PickupItems* pickup = top ? top->GetComponent<PickupItems>() : nullptr;
-  return pickup && pickup->ItemType == kind ? top : nullptr;
-}
 
 }  // namespace
 
@@ -252,7 +238,7 @@ engine::Routine Counter::CollectItem(engine::Ref<engine::GameObject> player) {
   while (Usable()) {
     Stack_Controller* pile = stackController.Get();
     if (!pile || pile->stackData.empty() || !HasRoom()) break;
-    if (!MatchingTop(pile->stackData[0], AcceptType)) break;
+    if (!TopOfKind(pile->stackData[0], AcceptType)) break;
     if (UIManager* ui = game::ShopContext::Of(*world()).Interface().Get()) ui->ShowPlayerMaxTag(false);
     // Pops the item and does the pile's bookkeeping: the column's resolution and entry, the
     // pile's height by the kind's spacing, the landing marker and top (UpdateTargetPoisiton),
@@ -268,7 +254,7 @@ engine::Routine Counter::CollectItem(engine::Ref<engine::GameObject> player) {
     if (Stack_Controller* still = stackController.Get())
       if (LerpManager* column = still->lerpManager.Get())
         column->RunTimeFollowSpeed = TrailingRates::CounterFromPlayer(still->stackCount);
-    VibrateSelection();
+    VibrateSelectionOfRegistry();
     if (SoundManager* sound = SoundManager::Instance()) sound->Play("Pick");
     if (GlobalData::DropItemTutorial.get() == 0) {
       GlobalData::DropItemTutorial = 1;
@@ -293,7 +279,7 @@ engine::Routine Counter::CollectItemFromWorker(engine::Ref<Worker> worker) {
     Worker* carrier = worker.Get();
     Helper::StackData* tray = carrier ? &carrier->Data : nullptr;
     if (!tray) break;
-    engine::GameObject* item = MatchingTop(*tray, AcceptType);
+    engine::GameObject* item = TopOfKind(*tray, AcceptType);
     peeker = item;
     if (!item) break;
     if (engine::GameObject* guide = Guide.Get()) guide->SetActive(false);

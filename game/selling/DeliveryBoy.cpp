@@ -55,19 +55,6 @@ void SetInteractable(const engine::Ref<engine::GameObject>& object, bool interac
     if (engine::ui::Button* button = go->GetComponent<engine::ui::Button>()) button->interactable = interactable;
 }
 
-void VibrateSelection() {
-  if (InstanceManager* registry = InstanceManager::instance.get())
-    if (VibrationExample* haptics = registry->vibrationManager.Get()) haptics->VibrateSelection();
-}
-
-// The top of the player's pile when it is of `kind`; nothing below the top is looked at.
-engine::GameObject* MatchingTop(const Helper::StackData& pile, Helper::ItemType kind) {
-  if (pile.items.empty()) return nullptr;
-  engine::GameObject* top = pile.items.back().Get();
-  const PickupItems* pickup = top ? top->GetComponent<PickupItems>() : nullptr;
-  return pickup && pickup->ItemType == kind ? top : nullptr;
-}
-
 // The pile's height drops only for these kinds; the others leave it where it was.
 bool LowersHeight(Helper::ItemType kind, const Helper::StackData& pile, float& spacing) {
   switch (kind) {
@@ -281,7 +268,7 @@ engine::Routine DeliveryBoy::CollectItem(engine::Ref<engine::GameObject> player)
   while (!isOrderFill && !stackData.empty() && ItemPosition) {
     Stack_Controller* pile = stackController.Get();
     if (!pile || pile->stackData.empty() || delivered() >= MaxOrderItem) break;
-    if (!MatchingTop(pile->stackData[0], AcceptType)) break;
+    if (!TopOfKind(pile->stackData[0], AcceptType)) break;
     Helper::StackData* receiving = pile->ReceivingStack("DeliveryBoy");
     if (!receiving) break;
     if (UIManager* ui = Interface()) ui->ShowPlayerMaxTag(false);
@@ -315,7 +302,7 @@ engine::Routine DeliveryBoy::CollectItem(engine::Ref<engine::GameObject> player)
     if (Stack_Controller* still = stackController.Get())
       if (LerpManager* column = still->lerpManager.Get())
         column->RunTimeFollowSpeed = TrailingRates::DeliveryOrderFromPlayer(still->stackCount);
-    VibrateSelection();
+    VibrateSelectionOfRegistry();
     if (SoundManager* sound = SoundManager::Instance()) sound->Play("Pick");
   }
   handingOver_ = false;

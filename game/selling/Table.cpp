@@ -50,11 +50,6 @@ constexpr float kPercentScale = 100.0f;
 constexpr float kPercentStep = 0.25f;
 constexpr float kFirstPercentage = 0.75f;
 
-void VibrateSelection() {
-  if (InstanceManager* registry = InstanceManager::instance.get())
-    if (VibrationExample* haptics = registry->vibrationManager.Get()) haptics->VibrateSelection();
-}
-
 // Goods that were sold still wait on the shelves: the sale points look again now that a
 // collector may have made room for customers.
 void WakeSalePoints() {
@@ -393,7 +388,7 @@ engine::Routine Table::CollectGarbage(engine::Ref<engine::GameObject> collector)
     if (!body || !surface || !unit) break;
     if (byPlayer) {
       if (SoundManager* sound = SoundManager::Instance()) sound->Play("Pick");
-      VibrateSelection();
+      VibrateSelectionOfRegistry();
       unit->transform()->SetParent(nullptr);
       unit->transform()->SetPosition(surface->position());
       unit->SetActive(true);

@@ -27,11 +27,6 @@ namespace {
 constexpr float kJumpPower = 2.0f;
 constexpr float kTurnSeconds = 0.15f;  // a thrown item straightens on its way in
 
-void VibrateSelection() {
-  if (InstanceManager* registry = InstanceManager::instance.get())
-    if (VibrationExample* haptics = registry->vibrationManager.Get()) haptics->VibrateSelection();
-}
-
 // How far a worker's tray drops for a thrown item: the kinds that raise a stack lower it.
 float TraySpacing(const Helper::StackData& tray, Helper::ItemType kind) {
   switch (kind) {
@@ -135,7 +130,7 @@ engine::Routine Trash::TrashItemByPlayer(engine::Ref<engine::GameObject> player)
       break;
     }
     if (streetBin && KindOf(top) != Helper::ItemType::Garbage) break;
-    VibrateSelection();
+    VibrateSelectionOfRegistry();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayOnce("Trash");
     if (UIManager* ui = game::ShopContext::Of(*world()).Interface().Get()) ui->ShowPlayerMaxTag(false);
     PeekObject = top;
@@ -192,7 +187,7 @@ void Trash::Throw(engine::GameObject& item, float seconds) {
 
 void Trash::Land(engine::GameObject* item) {
   if (!item) return;
-  VibrateSelection();
+  VibrateSelectionOfRegistry();
   item->SetActive(false);
   thrown_ += 1;
   if (TableManager* pool = PoolOf(*item)) pool->AddItemInGarbageStack(item);

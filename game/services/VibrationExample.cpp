@@ -2,6 +2,7 @@
 
 #include "engine/platform/PlatformServices.h"
 #include "game/core/GlobalData.h"
+#include "game/core/InstanceManager.h"
 
 namespace {
 
@@ -58,4 +59,9 @@ void VibrationExample::TapNopeVibrate() {
 
 void VibrationExample::TapCancelVibrate() {
   if (engine::Haptics* h = haptics()) h->Cancel();
+}
+
+void VibrateSelectionOfRegistry() {
+  if (InstanceManager* registry = InstanceManager::instance.get())
+    if (VibrationExample* haptics = registry->vibrationManager.Get()) haptics->VibrateSelection();
 }

@@ -10,7 +10,6 @@
 #include "engine/platform/Haptics.h"
 #include "engine/scene/Component.h"
 
-
 class VibrationExample final : public engine::Behaviour {
   ENGINE_COMPONENT(VibrationExample)
 
@@ -40,3 +39,7 @@ class VibrationExample final : public engine::Behaviour {
   engine::Haptics* haptics() const;
   void Preset(engine::HapticPreset preset);
 };
+
+// The selection tick of the registry's haptics front, for stations that move items one by one;
+// nothing when the scene has no registry or no front.
+void VibrateSelectionOfRegistry();
